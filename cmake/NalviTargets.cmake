@@ -38,7 +38,11 @@ function(nalvi_add_gtest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-reports)
-  add_test(NAME ${name} COMMAND ${name}
-           --gtest_output=xml:${CMAKE_BINARY_DIR}/test-reports/${name}.xml)
+  set(report ${CMAKE_BINARY_DIR}/test-reports/${name}.xml)
+  if(NALVI_WINDOWS)
+    # Under Wine the Linux file system is drive Z:.
+    string(REPLACE "/" "\\" report "Z:${report}")
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${report})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()

@@ -85,11 +85,9 @@ constexpr std::uint8_t kTamPulli[] = {0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 
                                       0x8A, 0x8B, 0x8C, 0x98, 0x99, 0x9A, 0x9B, 0x9C,
                                       0x9F, 0xA1, 0x76, 0x77, 0x78, 0x79, 0x7A};
 constexpr Segment kTam[] = {
-    {pos::kWithII, kTamII},        {pos::kWithI, kTamI},
-    {pos::kTtaWithI, kTabSpecial}, {pos::kSignAA - 1, kTabSigns},
-    {pos::kWithUU, kTabUU},        {pos::kWithU, kTabU},
-    {pos::kConsonants, kTabPlain}, {pos::kWithPulli, kTamPulli},
-    {pos::kVowels, kTabVowels},
+    {pos::kWithII, kTamII},        {pos::kWithI, kTamI},         {pos::kTtaWithI, kTabSpecial},
+    {pos::kSignAA - 1, kTabSigns}, {pos::kWithUU, kTabUU},       {pos::kWithU, kTabU},
+    {pos::kConsonants, kTabPlain}, {pos::kWithPulli, kTamPulli}, {pos::kVowels, kTabVowels},
 };
 
 // ---- LIPI -----------------------------------------------------------------------------------
@@ -114,11 +112,9 @@ constexpr std::uint8_t kLipiPulli[] = {0x55, 0x5B, 0x61, 0x67, 0x6D, 0x73, 0x7A,
 constexpr std::uint8_t kLipiVowels[] = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46,
                                         0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C};
 constexpr Segment kLipi[] = {
-    {pos::kWithII, kLipiII},        {pos::kWithI, kLipiI},
-    {pos::kTtaWithI, kLipiSpecial}, {pos::kSignAA - 1, kLipiSigns},
-    {pos::kWithUU, kLipiUU},        {pos::kWithU, kLipiU},
-    {pos::kConsonants, kLipiPlain}, {pos::kWithPulli, kLipiPulli},
-    {pos::kVowels, kLipiVowels},
+    {pos::kWithII, kLipiII},        {pos::kWithI, kLipiI},         {pos::kTtaWithI, kLipiSpecial},
+    {pos::kSignAA - 1, kLipiSigns}, {pos::kWithUU, kLipiUU},       {pos::kWithU, kLipiU},
+    {pos::kConsonants, kLipiPlain}, {pos::kWithPulli, kLipiPulli}, {pos::kVowels, kLipiVowels},
 };
 
 // ---- T_OLD ----------------------------------------------------------------------------------
@@ -143,15 +139,13 @@ constexpr std::uint8_t kTOldPulli[] = {0xA1, 0xA7, 0xA2, 0x8A, 0xA3, 0xA9, 0xA4,
 constexpr std::uint8_t kTOldVowels[] = {0x6D, 0x4D, 0xCF, 0x3C, 0x63, 0x43,
                                         0x76, 0x56, 0x49, 0x78, 0x58, 0x7E};
 constexpr Segment kTOld[] = {
-    {pos::kWithII, kTOldII},        {pos::kWithI, kTOldI},
-    {pos::kTtaWithI, kTOldSpecial}, {pos::kSignAA - 1, kTOldSigns},
-    {pos::kWithUU, kTOldUU},        {pos::kWithU, kTOldU},
-    {pos::kConsonants, kTOldPlain}, {pos::kWithPulli, kTOldPulli},
-    {pos::kVowels, kTOldVowels},
+    {pos::kWithII, kTOldII},        {pos::kWithI, kTOldI},         {pos::kTtaWithI, kTOldSpecial},
+    {pos::kSignAA - 1, kTOldSigns}, {pos::kWithUU, kTOldUU},       {pos::kWithU, kTOldU},
+    {pos::kConsonants, kTOldPlain}, {pos::kWithPulli, kTOldPulli}, {pos::kVowels, kTOldVowels},
 };
 
-void Fill(CodeTable& table, std::span<const Segment> segments) {
-  for (const Segment& segment : segments) {
+void Fill(CodeTable &table, std::span<const Segment> segments) {
+  for (const Segment &segment : segments) {
     std::copy(segment.codes.begin(), segment.codes.end(),
               table.at.begin() + static_cast<std::ptrdiff_t>(segment.start));
   }
@@ -168,7 +162,7 @@ constexpr std::size_t VowelPos(Vowel vowel) {
 
 } // namespace
 
-void BuildCodeTable(CodeTable& table, EngineSharedState& shared, bool extendedGlyphHost) {
+void BuildCodeTable(CodeTable &table, EngineSharedState &shared, bool extendedGlyphHost) {
   table.at.fill(0);
   int encoding = SelectedEncoding(shared);
   if (encoding < 0) {
@@ -190,9 +184,7 @@ void BuildCodeTable(CodeTable& table, EngineSharedState& shared, bool extendedGl
     // whatever another process has set, since the flag is shared.
     if (extendedGlyphHost) shared.extendedGlyph = 1;
     break;
-  case kEncodingLipi:
-    Fill(table, kLipi);
-    break;
+  case kEncodingLipi: Fill(table, kLipi); break;
   case kEncodingTOld:
     Fill(table, kTOld);
     shared.extendedGlyph = 1;
@@ -204,7 +196,7 @@ void BuildCodeTable(CodeTable& table, EngineSharedState& shared, bool extendedGl
   }
 }
 
-int ConsonantIndexOf(const CodeTable& table, std::uint8_t code) {
+int ConsonantIndexOf(const CodeTable &table, std::uint8_t code) {
   if (code == 0) return -1;
   for (int i = 0; i < kConsonantCount; ++i) {
     if (table.at[ConsonantPos(pos::kConsonants, i)] == code) return i;
@@ -212,9 +204,9 @@ int ConsonantIndexOf(const CodeTable& table, std::uint8_t code) {
   return -1;
 }
 
-CodeString ComposeEightBit(const CodeTable& table, GlyphRules rules, std::uint8_t consonantCode,
+CodeString ComposeEightBit(const CodeTable &table, GlyphRules rules, std::uint8_t consonantCode,
                            Sign sign) {
-  const auto& s = table.at;
+  const auto &s = table.at;
   const std::uint8_t x = consonantCode;
   const int i = ConsonantIndexOf(table, x);
   const bool tta = i == kTta;
@@ -313,7 +305,7 @@ CodeString ComposeEightBit(const CodeTable& table, GlyphRules rules, std::uint8_
   return out;
 }
 
-CodeString EightBitVowel(const CodeTable& table, Vowel vowel) {
+CodeString EightBitVowel(const CodeTable &table, Vowel vowel) {
   CodeString out;
   if (vowel == Vowel::AU) {
     out.Append(table.at[VowelPos(Vowel::O)]);
@@ -324,15 +316,15 @@ CodeString EightBitVowel(const CodeTable& table, Vowel vowel) {
   return out;
 }
 
-std::uint8_t ConsonantCode(const CodeTable& table, Consonant consonant, bool unicode) {
+std::uint8_t ConsonantCode(const CodeTable &table, Consonant consonant, bool unicode) {
   if (!unicode) return table.at[ConsonantPos(pos::kConsonants, consonant)];
   if (consonant == kKssa || consonant == kKa) return table.at[pos::kUniConsonants];
   // Position 28 and 29 both hold KA; NGA starts at 30.
   return table.at[pos::kUniConsonants + 1 + static_cast<std::size_t>(consonant)];
 }
 
-CodeString ComposeUnicode(const CodeTable& table, Consonant consonant, Sign sign) {
-  const auto& s = table.at;
+CodeString ComposeUnicode(const CodeTable &table, Consonant consonant, Sign sign) {
+  const auto &s = table.at;
   CodeString out;
   if (consonant == kKssa) {
     out.Append(ConsonantCode(table, kKa, true));
@@ -350,19 +342,19 @@ CodeString ComposeUnicode(const CodeTable& table, Consonant consonant, Sign sign
   return out;
 }
 
-CodeString UnicodeVowel(const CodeTable& table, Vowel vowel) {
+CodeString UnicodeVowel(const CodeTable &table, Vowel vowel) {
   CodeString out;
   out.Append(table.at[pos::kUniVowels + static_cast<std::size_t>(vowel)]);
   return out;
 }
 
-CodeString Aytham(const CodeTable& table, bool unicode) {
+CodeString Aytham(const CodeTable &table, bool unicode) {
   CodeString out;
   out.Append(table.at[unicode ? pos::kUniAytham : pos::kAytham]);
   return out;
 }
 
-CodeString Shri(const CodeTable& table, bool unicode) {
+CodeString Shri(const CodeTable &table, bool unicode) {
   CodeString out;
   if (!unicode) {
     out.Append(table.at[pos::kShri]);
@@ -375,7 +367,7 @@ CodeString Shri(const CodeTable& table, bool unicode) {
   return out;
 }
 
-CodeString Compose(const CodeTable& table, bool unicode, GlyphRules rules, Consonant consonant,
+CodeString Compose(const CodeTable &table, bool unicode, GlyphRules rules, Consonant consonant,
                    Sign sign) {
   if (unicode) return ComposeUnicode(table, consonant, sign);
   return ComposeEightBit(table, rules, ConsonantCode(table, consonant, false), sign);

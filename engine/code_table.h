@@ -20,34 +20,34 @@ inline constexpr std::size_t kCodeTableSize = 236;
 // Starting positions of the areas of a code table.
 namespace pos {
 // UNICODE (low bytes of U+0Bxx)
-inline constexpr std::size_t kUniDigits = 0;        // U+0BE7..U+0BF2, 12 entries
-inline constexpr std::size_t kUniSigns = 12;        // 12,13 AA; 14 I .. 23 AU; 24 pulli
+inline constexpr std::size_t kUniDigits = 0; // U+0BE7..U+0BF2, 12 entries
+inline constexpr std::size_t kUniSigns = 12; // 12,13 AA; 14 I .. 23 AU; 24 pulli
 inline constexpr std::size_t kUniPulli = 24;
-inline constexpr std::size_t kUniConsonants = 28;   // 28 and 29 KA, 30..50 NGA..HA
-inline constexpr std::size_t kUniVowels = 52;       // A..AU, 12 entries
+inline constexpr std::size_t kUniConsonants = 28; // 28 and 29 KA, 30..50 NGA..HA
+inline constexpr std::size_t kUniVowels = 52;     // A..AU, 12 entries
 inline constexpr std::size_t kUniAytham = 64;
 // 8-bit encodings
-inline constexpr std::size_t kWithII = 68;          // 23 consonants with the II sign
-inline constexpr std::size_t kWithI = 92;           // 23 consonants with the I sign
+inline constexpr std::size_t kWithII = 68; // 23 consonants with the II sign
+inline constexpr std::size_t kWithI = 92;  // 23 consonants with the I sign
 inline constexpr std::size_t kTtaWithI = 116;
 inline constexpr std::size_t kTtaWithII = 117;
 inline constexpr std::size_t kShri = 118;
-inline constexpr std::size_t kSeparatePulli = 119;  // TAB and TAM; first LIPI extra
+inline constexpr std::size_t kSeparatePulli = 119; // TAB and TAM; first LIPI extra
 inline constexpr std::size_t kLipiExtra2 = 120;
-inline constexpr std::size_t kSignAA = 125;         // 124 holds the same code and is not read
+inline constexpr std::size_t kSignAA = 125; // 124 holds the same code and is not read
 inline constexpr std::size_t kSignI = 126;
 inline constexpr std::size_t kSignII = 127;
 inline constexpr std::size_t kSignU = 128;
 inline constexpr std::size_t kSignUU = 129;
-inline constexpr std::size_t kSignE = 130;          // prefix signs
+inline constexpr std::size_t kSignE = 130; // prefix signs
 inline constexpr std::size_t kSignEE = 131;
 inline constexpr std::size_t kSignAI = 132;
 inline constexpr std::size_t kAuLength = 133;
-inline constexpr std::size_t kWithUU = 136;         // first 18 consonants with UU
-inline constexpr std::size_t kWithU = 156;          // first 18 consonants with U
-inline constexpr std::size_t kConsonants = 176;     // 23 consonants
-inline constexpr std::size_t kWithPulli = 200;      // 23 consonants with pulli (not TAB)
-inline constexpr std::size_t kVowels = 224;         // 11 independent vowels (no AU)
+inline constexpr std::size_t kWithUU = 136;     // first 18 consonants with UU
+inline constexpr std::size_t kWithU = 156;      // first 18 consonants with U
+inline constexpr std::size_t kConsonants = 176; // 23 consonants
+inline constexpr std::size_t kWithPulli = 200;  // 23 consonants with pulli (not TAB)
+inline constexpr std::size_t kVowels = 224;     // 11 independent vowels (no AU)
 inline constexpr std::size_t kAytham = 235;
 } // namespace pos
 
@@ -57,8 +57,29 @@ inline constexpr int kConsonantsWithUGlyphs = 18;
 
 // Consonant order of every table: index 0 to 22.
 enum Consonant : std::uint8_t {
-  kKa, kNga, kCa, kNya, kTta, kNna, kTa, kNa, kPa, kMa, kYa, kRa, kLa, kVa, kLlla, kLla, kRra,
-  kNnna, kSa, kSsa, kJa, kHa, kKssa
+  kKa,
+  kNga,
+  kCa,
+  kNya,
+  kTta,
+  kNna,
+  kTa,
+  kNa,
+  kPa,
+  kMa,
+  kYa,
+  kRa,
+  kLa,
+  kVa,
+  kLlla,
+  kLla,
+  kRra,
+  kNnna,
+  kSa,
+  kSsa,
+  kJa,
+  kHa,
+  kKssa
 };
 
 enum class Vowel : std::uint8_t { A, AA, I, II, U, UU, E, EE, AI, O, OO, AU };
@@ -75,7 +96,7 @@ struct CodeTable {
 // `extendedGlyphHost` (the process is the maker's word processor or WordPad); 0 for TSC, TAB
 // and UNICODE; LIPI and TAM elsewhere leave it as it is. Positions the encoding does not use
 // are cleared, so a table can be rebuilt in place for another encoding.
-void BuildCodeTable(CodeTable& table, EngineSharedState& shared, bool extendedGlyphHost);
+void BuildCodeTable(CodeTable &table, EngineSharedState &shared, bool extendedGlyphHost);
 
 // Up to four code units and a terminating NUL: the longest output of one letter is SHRI in
 // UNICODE. For UNICODE the units are low bytes of U+0Bxx.
@@ -86,7 +107,7 @@ struct CodeString {
   constexpr void Append(std::uint8_t code) {
     if (length < unit.size() - 1) unit[length++] = code;
   }
-  constexpr bool operator==(const CodeString&) const = default;
+  constexpr bool operator==(const CodeString &) const = default;
 };
 
 // How the 8-bit rules pick their glyphs; read from the shared flags at every key.
@@ -96,41 +117,41 @@ struct GlyphRules {
   bool extendedGlyph = false; // likewise, for T_OLD and for TAM in the word processors
 };
 
-constexpr GlyphRules GlyphRulesOf(const EngineSharedState& shared) {
+constexpr GlyphRules GlyphRulesOf(const EngineSharedState &shared) {
   return {shared.encodingTab != 0, shared.encodingLipi != 0, shared.extendedGlyph != 0};
 }
 
 // The index (0..22) of an 8-bit consonant code, found by searching positions 176-198;
 // -1 when the code is not a consonant of this table.
-int ConsonantIndexOf(const CodeTable& table, std::uint8_t code);
+int ConsonantIndexOf(const CodeTable &table, std::uint8_t code);
 
 // 8-bit: the code units of the consonant whose code is `consonantCode` (the last emitted code)
 // followed by `sign`. Consonants not found among the 23 take the separate signs.
-CodeString ComposeEightBit(const CodeTable& table, GlyphRules rules, std::uint8_t consonantCode,
+CodeString ComposeEightBit(const CodeTable &table, GlyphRules rules, std::uint8_t consonantCode,
                            Sign sign);
 // 8-bit: an independent vowel (AU is O followed by the AU length mark).
-CodeString EightBitVowel(const CodeTable& table, Vowel vowel);
+CodeString EightBitVowel(const CodeTable &table, Vowel vowel);
 
 // UNICODE, logical order: consonant then the sign. O, OO and AU use their single signs; the
 // typewriter layouts build O and OO themselves from the E or EE sign and the AA sign.
-CodeString ComposeUnicode(const CodeTable& table, Consonant consonant, Sign sign);
-CodeString UnicodeVowel(const CodeTable& table, Vowel vowel);
+CodeString ComposeUnicode(const CodeTable &table, Consonant consonant, Sign sign);
+CodeString UnicodeVowel(const CodeTable &table, Vowel vowel);
 
 // Letters that do not come from a consonant and a sign.
-CodeString Aytham(const CodeTable& table, bool unicode);
-CodeString Shri(const CodeTable& table, bool unicode);
+CodeString Aytham(const CodeTable &table, bool unicode);
+CodeString Shri(const CodeTable &table, bool unicode);
 
 // The code of a consonant in the table (for KSSA in UNICODE: KA, the first of its three units).
-std::uint8_t ConsonantCode(const CodeTable& table, Consonant consonant, bool unicode);
+std::uint8_t ConsonantCode(const CodeTable &table, Consonant consonant, bool unicode);
 
 // Any letter, in the encoding the table was built for.
-CodeString Compose(const CodeTable& table, bool unicode, GlyphRules rules, Consonant consonant,
+CodeString Compose(const CodeTable &table, bool unicode, GlyphRules rules, Consonant consonant,
                    Sign sign);
 
 // A composed form replaces the consonant already on screen (so one character must be erased
 // first) unless it begins with the consonant's own code, i.e. is the consonant followed by
 // separate signs.
-constexpr bool ReplacesConsonant(std::uint8_t consonantCode, const CodeString& composed) {
+constexpr bool ReplacesConsonant(std::uint8_t consonantCode, const CodeString &composed) {
   return composed.length == 0 || composed.unit[0] != consonantCode;
 }
 

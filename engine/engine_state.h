@@ -24,10 +24,8 @@ constexpr EncodingId NormalizeEncodingId(int id) {
   case kEncodingTab:
   case kEncodingTam:
   case kEncodingLipi:
-  case kEncodingTOld:
-    return static_cast<EncodingId>(id);
-  default:
-    return kEncodingTsc;
+  case kEncodingTOld: return static_cast<EncodingId>(id);
+  default: return kEncodingTsc;
   }
 }
 
@@ -54,7 +52,7 @@ struct EngineSharedState {
 };
 
 // Clears the six encoding flags and sets the one for `id` (unknown ids select TSC).
-constexpr void SelectEncoding(EngineSharedState& state, int id) {
+constexpr void SelectEncoding(EngineSharedState &state, int id) {
   state.encodingUnicode = 0;
   state.encodingTsc = 0;
   state.encodingTab = 0;
@@ -72,7 +70,7 @@ constexpr void SelectEncoding(EngineSharedState& state, int id) {
 }
 
 // The encoding whose flag is set, or -1 when none is.
-constexpr int SelectedEncoding(const EngineSharedState& state) {
+constexpr int SelectedEncoding(const EngineSharedState &state) {
   if (state.encodingUnicode != 0) return kEncodingUnicode;
   if (state.encodingTsc != 0) return kEncodingTsc;
   if (state.encodingTab != 0) return kEncodingTab;

@@ -17,8 +17,8 @@ namespace {
 constexpr std::uint8_t N = 0; // no glyph
 
 struct ConsonantChart {
-  const char* name;
-  std::uint16_t unicode; // 0 for KSSA, which is three code points
+  const char *name;
+  std::uint16_t unicode;            // 0 for KSSA, which is three code points
   std::array<std::uint8_t, 4> tsc;  // plain, pulli, +u, +uu
   std::array<std::uint8_t, 3> tab;  // plain, +u, +uu
   std::array<std::uint8_t, 6> tam;  // plain, pulli, +u, +uu, +i, +ii
@@ -85,29 +85,37 @@ constexpr VowelChart kVowels[12] = {
 
 using Table = std::array<std::uint8_t, kCodeTableSize>;
 
-int Column(int encoding) { return encoding - kEncodingTsc; }
+int Column(int encoding) {
+  return encoding - kEncodingTsc;
+}
 
 // The table each encoding must produce, assembled from the charts.
 Table ExpectedTable(int encoding) {
   Table t{};
   if (encoding == kEncodingUnicode) {
-    for (std::size_t d = 0; d < 12; ++d) t[d] = static_cast<std::uint8_t>(0xE7 + d);
+    for (std::size_t d = 0; d < 12; ++d)
+      t[d] = static_cast<std::uint8_t>(0xE7 + d);
     const std::uint8_t signs[] = {0xBE, 0xBE, 0xBF, 0xC0, 0xC1, 0xC2, 0xC6,
                                   0xC7, 0xC8, 0xCA, 0xCB, 0xCC, 0xCD};
-    for (std::size_t k = 0; k < 13; ++k) t[12 + k] = signs[k];
+    for (std::size_t k = 0; k < 13; ++k)
+      t[12 + k] = signs[k];
     t[28] = 0x95;
-    for (std::size_t c = 0; c < 22; ++c) t[29 + c] = static_cast<std::uint8_t>(kConsonants[c].unicode & 0xFF);
+    for (std::size_t c = 0; c < 22; ++c)
+      t[29 + c] = static_cast<std::uint8_t>(kConsonants[c].unicode & 0xFF);
     // U+0B94 AU has no 8-bit glyph, so it is not in the vowel chart.
     const std::uint16_t vowels[] = {0x0B85, 0x0B86, 0x0B87, 0x0B88, 0x0B89, 0x0B8A, 0x0B8E,
                                     0x0B8F, 0x0B90, 0x0B92, 0x0B93, 0x0B94, 0x0B83};
-    for (std::size_t v = 0; v < 13; ++v) t[52 + v] = static_cast<std::uint8_t>(vowels[v] & 0xFF);
+    for (std::size_t v = 0; v < 13; ++v)
+      t[52 + v] = static_cast<std::uint8_t>(vowels[v] & 0xFF);
     return t;
   }
   const int col = Column(encoding);
-  for (const SpecialChart& s : kSpecials) t[s.position] = s.code[static_cast<std::size_t>(col)];
-  for (std::size_t v = 0; v < 12; ++v) t[224 + v] = kVowels[v].code[static_cast<std::size_t>(col)];
+  for (const SpecialChart &s : kSpecials)
+    t[s.position] = s.code[static_cast<std::size_t>(col)];
+  for (std::size_t v = 0; v < 12; ++v)
+    t[224 + v] = kVowels[v].code[static_cast<std::size_t>(col)];
   for (std::size_t c = 0; c < 23; ++c) {
-    const ConsonantChart& r = kConsonants[c];
+    const ConsonantChart &r = kConsonants[c];
     std::uint8_t plain = 0, pulli = 0, u = 0, uu = 0, i = 0, ii = 0;
     switch (encoding) {
     case kEncodingTsc: plain = r.tsc[0], pulli = r.tsc[1], u = r.tsc[2], uu = r.tsc[3]; break;
@@ -136,8 +144,8 @@ Table ExpectedTable(int encoding) {
   return t;
 }
 
-const char* EncodingName(int encoding) {
-  static const char* const names[] = {"UNICODE", "TSC", "TAB", "TAM", "LIPI", "T_OLD"};
+const char *EncodingName(int encoding) {
+  static const char *const names[] = {"UNICODE", "TSC", "TAB", "TAM", "LIPI", "T_OLD"};
   return names[encoding];
 }
 
@@ -159,8 +167,7 @@ TEST(CodeTable, EveryCellOfEveryEncoding) {
     const Table expected = ExpectedTable(encoding);
     const Built b = BuildFor(encoding);
     for (std::size_t p = 0; p < kCodeTableSize; ++p) {
-      EXPECT_EQ(b.table.at[p], expected[p])
-          << EncodingName(encoding) << " position " << p;
+      EXPECT_EQ(b.table.at[p], expected[p]) << EncodingName(encoding) << " position " << p;
     }
   }
 }
@@ -204,21 +211,20 @@ TEST(CodeTable, ExtendedGlyphFlag) {
     std::uint8_t after;
   };
   const Case cases[] = {
-      {kEncodingTOld, false, 0, 1}, {kEncodingTOld, true, 0, 1},
-      {kEncodingTam, true, 0, 1},   {kEncodingTam, false, 0, 0},
-      {kEncodingTam, false, 1, 1}, // shared: set by another process, stays
-      {kEncodingLipi, false, 0, 0}, {kEncodingLipi, true, 1, 1},
-      {kEncodingTsc, true, 1, 0},   {kEncodingTab, true, 1, 0},
-      {kEncodingUnicode, true, 1, 0},
+      {kEncodingTOld, false, 0, 1}, {kEncodingTOld, true, 0, 1},    {kEncodingTam, true, 0, 1},
+      {kEncodingTam, false, 0, 0},  {kEncodingTam, false, 1, 1}, // shared: set by another process,
+                                                                 // stays
+      {kEncodingLipi, false, 0, 0}, {kEncodingLipi, true, 1, 1},    {kEncodingTsc, true, 1, 0},
+      {kEncodingTab, true, 1, 0},   {kEncodingUnicode, true, 1, 0},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     const Built b = BuildFor(c.encoding, c.host, c.before);
     EXPECT_EQ(b.shared.extendedGlyph, c.after)
         << EncodingName(c.encoding) << " host=" << c.host << " before=" << int{c.before};
   }
 }
 
-std::vector<std::uint8_t> Units(const CodeString& s) {
+std::vector<std::uint8_t> Units(const CodeString &s) {
   EXPECT_EQ(s.unit[s.length], 0) << "code string must stay NUL-terminated";
   return {s.unit.begin(), s.unit.begin() + s.length};
 }
@@ -270,7 +276,7 @@ TEST(CodeTable, ComposedLettersInEightBitEncodings) {
       {kEncodingLipi, false, kTta, Sign::I, {0x69}},
       {kEncodingTOld, false, kTta, Sign::II, {0x4F}},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     const Built b = BuildFor(c.encoding, c.host);
     EXPECT_EQ(Units(Compose(b.table, false, GlyphRulesOf(b.shared), c.consonant, c.sign)),
               c.expected)
@@ -295,15 +301,12 @@ TEST(CodeTable, EveryConsonantWithEverySign) {
       const std::string where = std::string(EncodingName(encoding)) + " " + kConsonants[c].name;
       EXPECT_EQ(ConsonantIndexOf(b.table, x), static_cast<int>(c)) << where;
       EXPECT_EQ(compose(Sign::None), std::vector<std::uint8_t>{x}) << where;
-      EXPECT_EQ(compose(Sign::Pulli), encoding == kEncodingTab
-                                          ? pair(x, 0xA2)
-                                          : std::vector<std::uint8_t>{t[200 + c]})
+      EXPECT_EQ(compose(Sign::Pulli),
+                encoding == kEncodingTab ? pair(x, 0xA2) : std::vector<std::uint8_t>{t[200 + c]})
           << where;
-      EXPECT_EQ(compose(Sign::U),
-                c < 18 ? std::vector<std::uint8_t>{t[156 + c]} : pair(x, t[128]))
+      EXPECT_EQ(compose(Sign::U), c < 18 ? std::vector<std::uint8_t>{t[156 + c]} : pair(x, t[128]))
           << where;
-      EXPECT_EQ(compose(Sign::UU),
-                c < 18 ? std::vector<std::uint8_t>{t[136 + c]} : pair(x, t[129]))
+      EXPECT_EQ(compose(Sign::UU), c < 18 ? std::vector<std::uint8_t>{t[136 + c]} : pair(x, t[129]))
           << where;
       if (c == kTta) {
         EXPECT_EQ(compose(Sign::I), std::vector<std::uint8_t>{t[116]}) << where;
@@ -349,14 +352,19 @@ TEST(CodeTable, UnicodeLettersInLogicalOrder) {
     std::vector<std::uint8_t> expected; // low bytes of U+0Bxx
   };
   const Case cases[] = {
-      {kKa, Sign::O, {0x95, 0xCA}},   {kKa, Sign::OO, {0x95, 0xCB}},
-      {kKa, Sign::AU, {0x95, 0xCC}},  {kKa, Sign::E, {0x95, 0xC6}},
-      {kKa, Sign::AA, {0x95, 0xBE}},  {kNga, Sign::None, {0x99}},
-      {kHa, Sign::Pulli, {0xB9, 0xCD}}, {kTta, Sign::I, {0x9F, 0xBF}},
-      {kJa, Sign::U, {0x9C, 0xC1}},   {kKssa, Sign::None, {0x95, 0xCD, 0xB7}},
+      {kKa, Sign::O, {0x95, 0xCA}},
+      {kKa, Sign::OO, {0x95, 0xCB}},
+      {kKa, Sign::AU, {0x95, 0xCC}},
+      {kKa, Sign::E, {0x95, 0xC6}},
+      {kKa, Sign::AA, {0x95, 0xBE}},
+      {kNga, Sign::None, {0x99}},
+      {kHa, Sign::Pulli, {0xB9, 0xCD}},
+      {kTta, Sign::I, {0x9F, 0xBF}},
+      {kJa, Sign::U, {0x9C, 0xC1}},
+      {kKssa, Sign::None, {0x95, 0xCD, 0xB7}},
       {kKssa, Sign::AI, {0x95, 0xCD, 0xB7, 0xC8}},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     EXPECT_EQ(Units(Compose(b.table, true, rules, c.consonant, c.sign)), c.expected)
         << kConsonants[c.consonant].name << " sign " << static_cast<int>(c.sign);
   }
@@ -376,12 +384,13 @@ TEST(CodeTable, WhichFormsReplaceTheConsonantOnScreen) {
   const Built tsc = BuildFor(kEncodingTsc);
   const Built tab = BuildFor(kEncodingTab);
   const std::uint8_t ka = 0xB8;
-  auto replaces = [](const Built& b, std::uint8_t x, Sign s) {
+  auto replaces = [](const Built &b, std::uint8_t x, Sign s) {
     return ReplacesConsonant(x, ComposeEightBit(b.table, GlyphRulesOf(b.shared), x, s));
   };
   for (Sign s : {Sign::U, Sign::UU, Sign::Pulli, Sign::E, Sign::EE, Sign::AI, Sign::O})
     EXPECT_TRUE(replaces(tsc, ka, s)) << static_cast<int>(s);
-  for (Sign s : {Sign::AA, Sign::I, Sign::II}) EXPECT_FALSE(replaces(tsc, ka, s));
+  for (Sign s : {Sign::AA, Sign::I, Sign::II})
+    EXPECT_FALSE(replaces(tsc, ka, s));
   EXPECT_TRUE(replaces(tsc, 0xBC, Sign::I)) << "TTA with I is a ligature";
   EXPECT_FALSE(replaces(tsc, 0x83, Sign::U)) << "JA takes the separate U sign";
   EXPECT_FALSE(replaces(tab, 0xE8, Sign::Pulli)) << "TAB appends the separate pulli";
