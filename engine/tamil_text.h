@@ -1,0 +1,28 @@
+// Turns Unicode Tamil text into the glyph codes of an 8-bit encoding, with the same letter
+// rules the engine uses when typing. The programs keep their Tamil captions and messages in
+// Unicode in the sources and show them through this encoder in the suite's TSCII font.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/engine_state.h"
+
+namespace nalvi::engine {
+
+struct EncodeResult {
+  std::size_t written = 0; // bytes stored in the output
+  std::size_t needed = 0;  // bytes the whole text needs (more than written when out was short)
+  std::size_t unknown = 0; // characters without a glyph in the encoding, written as '?'
+};
+
+// Encodes `text` (UTF-16) into `out` for one of the 8-bit encodings (UNICODE and unknown ids
+// mean TSC). Latin characters below 0x80 pass unchanged. Tamil letters are composed as one
+// unit: consonant with pulli or vowel sign (also the two-part O, OO and AU sign sequences),
+// KSSA (KA, pulli, SSA) and SHRI (SA, pulli, RA, II sign). Nothing is written past `out`;
+// no NUL is appended.
+EncodeResult EncodeTamilText(std::u16string_view text, int encoding, std::span<std::uint8_t> out);
+
+} // namespace nalvi::engine
