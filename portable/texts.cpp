@@ -42,11 +42,13 @@ TextSet TextsFor(int language) {
 }
 
 std::array<std::string, 38> ToggleKeyNames() {
+  static constexpr const char *kNames[38] = {
+      "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",   "K",   "L",  "M",
+      "N",  "O",  "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",   "X",   "Y",  "Z",
+      "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
   std::array<std::string, 38> names;
-  for (int i = 0; i < 26; ++i)
-    names[static_cast<std::size_t>(i)] = std::string(1, char('A' + i));
-  for (int i = 0; i < 12; ++i)
-    names[static_cast<std::size_t>(26 + i)] = "F" + std::to_string(i + 1);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    names[i] = std::string(kNames[i]);
   return names;
 }
 
