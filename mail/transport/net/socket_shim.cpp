@@ -1,0 +1,260 @@
+#include "mail/transport/net/socket_shim.h"
+
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace nalvi::mail::shim {
+
+namespace {
+
+sockaddr_in MakeAddress(const std::uint8_t *address, int port) {
+  sockaddr_in sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (address != nullptr)
+    std::memcpy(&sa.sin_addr, address, 4);
+  else
+    sa.sin_addr.s_addr = htonl(INADDR_ANY);
+  return sa;
+}
+
+#ifndef _WIN32
+// POSIX errno values as the Windows Sockets numbers of the same meaning.
+int FromErrno(int e) {
+  switch (e) {
+  case 0: return 0;
+  case EINTR: return 10004;
+  case EBADF: return 10009;
+  case EACCES: return 10013;
+  case EFAULT: return 10014;
+  case EINVAL: return 10022;
+  case EMFILE: return 10024;
+  case EWOULDBLOCK: return 10035;
+  case EINPROGRESS: return 10036;
+  case EALREADY: return 10037;
+  case ENOTSOCK: return 10038;
+  case EMSGSIZE: return 10040;
+  case EADDRINUSE: return 10048;
+  case EADDRNOTAVAIL: return 10049;
+  case ENETDOWN: return 10050;
+  case ENETUNREACH: return 10051;
+  case ENETRESET: return 10052;
+  case ECONNABORTED: return 10053;
+  case ECONNRESET:
+  case EPIPE: return 10054;
+  case ENOBUFS: return 10055;
+  case EISCONN: return 10056;
+  case ENOTCONN: return 10057;
+  case ETIMEDOUT: return 10060;
+  case ECONNREFUSED: return 10061;
+  case EHOSTUNREACH: return 10065;
+  default: return e;
+  }
+}
+#endif
+
+} // namespace
+
+#ifdef _WIN32
+
+SocketLibrary::SocketLibrary() {
+  WSADATA data;
+  ok_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
+SocketLibrary::~SocketLibrary() {
+  if (ok_) WSACleanup();
+}
+
+int LastError() {
+  return WSAGetLastError();
+}
+
+NativeSocket OpenSocket(bool datagram) {
+  return static_cast<NativeSocket>(socket(AF_INET, datagram ? SOCK_DGRAM : SOCK_STREAM, 0));
+}
+
+int CloseSocket(NativeSocket s) {
+  return closesocket(static_cast<SOCKET>(s));
+}
+
+long SendBytes(NativeSocket s, const void *data, std::size_t length) {
+  const int n = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
+  return send(static_cast<SOCKET>(s), static_cast<const char *>(data), n, 0);
+}
+
+long ReceiveBytes(NativeSocket s, void *buffer, std::size_t size) {
+  const int n = size > 0x40000000 ? 0x40000000 : static_cast<int>(size);
+  return recv(static_cast<SOCKET>(s), static_cast<char *>(buffer), n, 0);
+}
+
+int WaitReadable(NativeSocket s, long milliseconds) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(static_cast<SOCKET>(s), &set);
+  timeval tv;
+  tv.tv_sec = milliseconds / 1000;
+  tv.tv_usec = (milliseconds % 1000) * 1000;
+  const int r = select(0, &set, nullptr, nullptr, &tv);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+std::string ErrorText(long error) {
+  char buffer[512] = {};
+  const DWORD n =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     static_cast<DWORD>(error), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer,
+                     sizeof buffer, nullptr);
+  std::string text(buffer, n);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  if (text.empty()) text = "Error " + std::to_string(error);
+  return text;
+}
+
+void YieldProcessor() {
+  Sleep(0);
+}
+
+#else
+
+SocketLibrary::SocketLibrary() {
+  // A peer that went away is reported as an error number by every write, the SSL library's too.
+  signal(SIGPIPE, SIG_IGN);
+  ok_ = true;
+}
+SocketLibrary::~SocketLibrary() = default;
+
+int LastError() {
+  return FromErrno(errno);
+}
+
+NativeSocket OpenSocket(bool datagram) {
+  return socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
+}
+
+int CloseSocket(NativeSocket s) {
+  return close(s);
+}
+
+long SendBytes(NativeSocket s, const void *data, std::size_t length) {
+  // MSG_NOSIGNAL: a peer that went away is an error number, not a signal.
+  return send(s, data, length, MSG_NOSIGNAL);
+}
+
+long ReceiveBytes(NativeSocket s, void *buffer, std::size_t size) {
+  return recv(s, buffer, size, 0);
+}
+
+int WaitReadable(NativeSocket s, long milliseconds) {
+  // poll in place of select: no limit on the descriptor's value.
+  pollfd p{s, POLLIN, 0};
+  const int r = poll(&p, 1, static_cast<int>(milliseconds));
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+std::string ErrorText(long error) {
+  switch (error) {
+  case kErrorAccessDenied: return "Access is denied.";
+  case kErrorBadNetResponse: return "The specified server cannot perform the requested operation.";
+  case kErrorUnexpectedNetwork: return "An unexpected network error occurred.";
+  case kErrorInvalidParameter: return "The parameter is incorrect.";
+  case kErrorConnectionRefused: return "The remote computer refused the network connection.";
+  case 8: return "Not enough memory resources are available to process this command.";
+  case kWsaInvalidArgument: return "An invalid argument was supplied.";
+  case 10053: return "An established connection was aborted by the software in your host machine.";
+  case 10054: return "An existing connection was forcibly closed by the remote host.";
+  case kWsaTimedOut: return "The connection attempt timed out.";
+  case kWsaConnectionRefused:
+    return "No connection could be made because the target machine actively refused it.";
+  case kWsaHostNotFound: return "No such host is known.";
+  default: break;
+  }
+  return "Error " + std::to_string(error);
+}
+
+void YieldProcessor() {
+  sched_yield();
+}
+
+#endif
+
+bool IsDottedIPv4(const std::string &host) {
+  in_addr a;
+  return inet_pton(AF_INET, host.c_str(), &a) == 1;
+}
+
+int ResolveIPv4(const std::string &host, std::uint8_t address[4]) {
+  in_addr a;
+  if (inet_pton(AF_INET, host.c_str(), &a) == 1) {
+    std::memcpy(address, &a, 4);
+    return 0;
+  }
+  addrinfo hints;
+  std::memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo *result = nullptr;
+  const int r = getaddrinfo(host.c_str(), nullptr, &hints, &result);
+  if (r != 0 || result == nullptr) {
+#ifdef _WIN32
+    return r != 0 ? r : kWsaHostNotFound;
+#else
+    return r == EAI_AGAIN ? 11002 : (r == EAI_FAIL ? 11003 : kWsaHostNotFound);
+#endif
+  }
+  sockaddr_in sa;
+  std::memcpy(&sa, result->ai_addr, sizeof sa);
+  std::memcpy(address, &sa.sin_addr, 4);
+  freeaddrinfo(result);
+  return 0;
+}
+
+int BindIPv4(NativeSocket s, const std::uint8_t *address, int port) {
+  const sockaddr_in sa = MakeAddress(address, port);
+  sockaddr generic;
+  std::memcpy(&generic, &sa, sizeof sa);
+#ifdef _WIN32
+  return bind(static_cast<SOCKET>(s), &generic, sizeof sa) == 0 ? 0 : LastError();
+#else
+  return bind(s, &generic, sizeof sa) == 0 ? 0 : LastError();
+#endif
+}
+
+int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port) {
+  const sockaddr_in sa = MakeAddress(address, port);
+  sockaddr generic;
+  std::memcpy(&generic, &sa, sizeof sa);
+#ifdef _WIN32
+  return connect(static_cast<SOCKET>(s), &generic, sizeof sa) == 0 ? 0 : LastError();
+#else
+  int r;
+  do {
+    r = connect(s, &generic, sizeof sa);
+  } while (r != 0 && errno == EINTR);
+  return r == 0 ? 0 : LastError();
+#endif
+}
+
+std::string HostName() {
+  char name[261] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+} // namespace nalvi::mail::shim
