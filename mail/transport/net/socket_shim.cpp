@@ -7,7 +7,6 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
-#include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <netdb.h>
@@ -127,7 +126,7 @@ std::string ErrorText(long error) {
   return text;
 }
 
-void YieldProcessor() {
+void YieldThread() {
   Sleep(0);
 }
 
@@ -188,23 +187,44 @@ std::string ErrorText(long error) {
   return "Error " + std::to_string(error);
 }
 
-void YieldProcessor() {
+void YieldThread() {
   sched_yield();
 }
 
 #endif
 
+namespace {
+
+// Strict dotted text: four decimal numbers of 0 to 255.
+bool ParseDotted(const std::string &host, std::uint8_t out[4]) {
+  std::size_t i = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (i >= host.size() || host[i] != '.') return false;
+      ++i;
+    }
+    unsigned value = 0;
+    std::size_t digits = 0;
+    while (i < host.size() && host[i] >= '0' && host[i] <= '9' && digits < 4) {
+      value = value * 10 + static_cast<unsigned>(host[i] - '0');
+      ++i;
+      ++digits;
+    }
+    if (digits == 0 || digits > 3 || value > 255) return false;
+    out[part] = static_cast<std::uint8_t>(value);
+  }
+  return i == host.size();
+}
+
+} // namespace
+
 bool IsDottedIPv4(const std::string &host) {
-  in_addr a;
-  return inet_pton(AF_INET, host.c_str(), &a) == 1;
+  std::uint8_t a[4];
+  return ParseDotted(host, a);
 }
 
 int ResolveIPv4(const std::string &host, std::uint8_t address[4]) {
-  in_addr a;
-  if (inet_pton(AF_INET, host.c_str(), &a) == 1) {
-    std::memcpy(address, &a, 4);
-    return 0;
-  }
+  if (ParseDotted(host, address)) return 0;
   addrinfo hints;
   std::memset(&hints, 0, sizeof hints);
   hints.ai_family = AF_INET;

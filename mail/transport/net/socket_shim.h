@@ -64,6 +64,6 @@ std::string HostName();
 // The system's text for an error number (Windows: the system message table).
 std::string ErrorText(long error);
 // Gives up the rest of the processor's time slice.
-void YieldProcessor();
+void YieldThread();
 
 } // namespace nalvi::mail::shim

@@ -1,5 +1,13 @@
 #include "mail/transport/net/ssl_socket.h"
 
+// The system's certificate store first: OpenSSL's headers undo the names of wincrypt.h that
+// clash with its own.
+#ifdef _WIN32
+#include <wincrypt.h>
+#include <windows.h>
+#include <winsock2.h>
+#endif
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -168,7 +176,7 @@ void SslSocket::Close() {
     // so that a peer that keeps the connection open cannot block the close.
     for (int i = 0; i < 3; ++i) {
       if (SSL_shutdown(ssl_) != 0) break;
-      shim::YieldProcessor();
+      shim::YieldThread();
       if (socket_ == nullptr || !socket_->IsOpen() ||
           shim::WaitReadable(socket_->handle(), 200) <= 0)
         break;

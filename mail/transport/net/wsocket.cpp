@@ -1,7 +1,6 @@
 #include "mail/transport/net/wsocket.h"
 
 #include <cstring>
-#include <vector>
 
 namespace nalvi::mail {
 
@@ -190,13 +189,16 @@ void CWSocket::Socks5(const std::string &host, int port, const std::string &user
     if (choice[1] != 0 && choice[1] != 2) Raise(shim::kWsaConnectionRefused);
     if (choice[1] == 2) {
       if (user.size() >= 256 || password.size() >= 256) Raise(shim::kErrorInvalidParameter);
-      std::vector<std::uint8_t> auth;
-      auth.push_back(1);
-      auth.push_back(static_cast<std::uint8_t>(user.size()));
-      auth.insert(auth.end(), user.begin(), user.end());
-      auth.push_back(static_cast<std::uint8_t>(password.size()));
-      auth.insert(auth.end(), password.begin(), password.end());
-      SendAll(auth.data(), auth.size());
+      std::uint8_t auth[3 + 255 + 255];
+      std::size_t n = 0;
+      auth[n++] = 1;
+      auth[n++] = static_cast<std::uint8_t>(user.size());
+      std::memcpy(auth + n, user.data(), user.size());
+      n += user.size();
+      auth[n++] = static_cast<std::uint8_t>(password.size());
+      std::memcpy(auth + n, password.data(), password.size());
+      n += password.size();
+      SendAll(auth, n);
       std::uint8_t status[2];
       ReadExactly(status, sizeof status, timeout);
       if (status[1] != 0) Raise(shim::kErrorAccessDenied);
@@ -205,22 +207,22 @@ void CWSocket::Socks5(const std::string &host, int port, const std::string &user
     Raise(shim::kWsaConnectionRefused);
   }
 
-  std::vector<std::uint8_t> request = {5, 1, 0};
+  std::uint8_t request[4 + 1 + 255 + 2] = {5, 1, 0};
+  std::size_t n = 3;
   if (shim::IsDottedIPv4(host)) {
-    std::uint8_t a[4];
-    shim::ResolveIPv4(host, a);
-    request.push_back(1);
-    request.insert(request.end(), a, a + 4);
+    request[n++] = 1;
+    shim::ResolveIPv4(host, request + n);
+    n += 4;
   } else {
     if (host.size() >= 256) Raise(shim::kErrorInvalidParameter);
-    request.push_back(3);
-    request.push_back(static_cast<std::uint8_t>(host.size()));
-    request.insert(request.end(), host.begin(), host.end());
+    request[n++] = 3;
+    request[n++] = static_cast<std::uint8_t>(host.size());
+    std::memcpy(request + n, host.data(), host.size());
+    n += host.size();
   }
-  std::uint8_t p[2];
-  PutPort(p, port);
-  request.insert(request.end(), p, p + 2);
-  SendAll(request.data(), request.size());
+  PutPort(request + n, port);
+  n += 2;
+  SendAll(request, n);
 
   // The reply's length depends on its address type: read until it is complete, never past it
   // (the SMTP greeting may follow at once).
@@ -229,9 +231,9 @@ void CWSocket::Socks5(const std::string &host, int port, const std::string &user
   std::size_t need = 4;
   while (got < need) {
     if (!IsReadable(timeout)) Raise(shim::kWsaTimedOut);
-    const std::size_t n = Receive(reply + got, need - got);
-    if (n == 0) Raise(shim::kErrorBadNetResponse);
-    got += n;
+    const std::size_t r = Receive(reply + got, need - got);
+    if (r == 0) Raise(shim::kErrorBadNetResponse);
+    got += r;
     if (got >= 4) {
       if (reply[3] == 1)
         need = 10;
