@@ -24,6 +24,7 @@ from fontTools.ttLib import TTFont
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
+sys.dont_write_bytecode = True  # nothing is written into the source folder
 import make_fonts  # noqa: E402  (the same folder)
 
 # The typewriter layouts write a no-break space, the copyright sign and the middle dot after
