@@ -9,6 +9,13 @@
 //   "Software\Tarvex\4.0\Mevrata\"     the e-mail account
 //   "Software\Tarvex\4.0\Dictionary\"  reserved
 // Integers are stored as four little-endian bytes of type REG_BINARY, strings as REG_SZ.
+//
+// Reading, as every reader does it (nothing is read when the key neither opens nor is created):
+//   CSettingsKey<char> key;
+//   if (key.OpenPath(kNalviPath.Get<char>(), true)) color = ReadIntSetting(key, kColor);
+// Writing, as every page does it (the result of the put is not checked):
+//   if (key.OpenPath(kNalviPath.Get<char>(), true)) key.PutInt(names::kColor.Get<char>(), color);
+// The composer does the same with CSettingsKey<wchar_t> and Get<wchar_t>().
 #pragma once
 
 #include <array>
