@@ -5,6 +5,7 @@ runner for a GoogleTest executable natively or under Wine.
 
 Every wait is bounded; everything started here is stopped by stop_all()."""
 import os
+import signal
 import pathlib
 import socket
 import ssl
@@ -53,8 +54,35 @@ def recv_line(conn, limit=65536):
     return data
 
 
+def become_subreaper():
+    """Daemons that fork (danted) leave children behind; as their subreaper this process gets
+    them as its own children, so that stop_all() can end and reap them."""
+    try:
+        import ctypes
+        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    except (OSError, AttributeError):
+        pass
+
+
+def own_children():
+    pids = []
+    me = os.getpid()
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        fields = stat[stat.rfind(")") + 2:].split()
+        if int(fields[1]) == me:
+            pids.append(int(entry.name))
+    return pids
+
+
 class Servers:
     def __init__(self, workdir):
+        become_subreaper()
         self.workdir = pathlib.Path(workdir)
         self.workdir.mkdir(parents=True, exist_ok=True)
         self.procs = []
@@ -184,6 +212,23 @@ class Servers:
                     proc.kill()
                     proc.wait(timeout=5)
             log.close()
+        # Children the daemons left behind were handed to this process: end and reap them.
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            left = own_children()
+            if not left:
+                break
+            for pid in left:
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+            try:
+                while os.waitpid(-1, os.WNOHANG)[0] > 0:
+                    pass
+            except ChildProcessError:
+                break
+            time.sleep(0.05)
 
 
 def hold_open(conn, seconds=20):

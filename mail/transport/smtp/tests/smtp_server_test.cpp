@@ -1,0 +1,322 @@
+// The SMTP session against real servers on 127.0.0.1: aiosmtpd (LOGIN, PLAIN, CRAM-MD5; plain
+// and implicit TLS; directly and through the proxy daemons) and the driver's scripted fault
+// cases.
+#include "mail/transport/net/tests/test_env.h"
+#include "mail/transport/smtp/smtp_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace nalvi::mail {
+namespace {
+
+using testing::EnvPort;
+using testing::EnvText;
+
+const shim::SocketLibrary kSockets;
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A mail with fixed data; its data holds a line that needs dot-stuffing.
+struct TestMail final : MailSource {
+  std::string from = "sender@example.test";
+  std::vector<std::string> to, cc, bcc;
+  std::string body = "Hello.\r\n..a line that began with a dot\r\nBye";
+
+  std::string FromAddress() const override { return from; }
+  std::vector<std::string> Recipients() const override {
+    std::vector<std::string> all = to;
+    all.insert(all.end(), cc.begin(), cc.end());
+    all.insert(all.end(), bcc.begin(), bcc.end());
+    return all;
+  }
+  std::string Header() const {
+    std::string h = "From: " + from + "\r\nTo: " + to.front() + "\r\n";
+    if (!cc.empty()) h += "Cc: " + cc.front() + "\r\n";
+    return h + "Subject: test\r\n";
+  }
+  void Render(MailDataSink &sink) const override {
+    sink.Write(Header());
+    sink.Write("\r\n");
+    sink.Write(body);
+  }
+  // What the server keeps: dot-stuffing undone.
+  std::string Received() const {
+    return Header() + "\r\nHello.\r\n.a line that began with a dot\r\nBye\r\n";
+  }
+};
+
+// Records every reply the session reads.
+class RecordingConnection : public CMEVRATASMTPConnection {
+public:
+  std::vector<std::string> replies;
+
+protected:
+  bool ReadResponse() override {
+    const bool ok = CMEVRATASMTPConnection::ReadResponse();
+    replies.push_back(GetLastCommandResponse());
+    return ok;
+  }
+};
+
+struct Outcome {
+  std::uint32_t code = 0;
+  std::string lastResponse;
+  std::string text;
+};
+
+template <typename F> Outcome Attempt(F &&f) {
+  try {
+    f();
+  } catch (const CMEVRATASMTPException &e) {
+    return {e.code(), e.lastResponse(), e.Text()};
+  }
+  return {};
+}
+
+constexpr std::uint32_t Msg(int n) {
+  return 0x80040000u | static_cast<std::uint32_t>(n);
+}
+constexpr std::uint32_t Sys(int n) {
+  return 0x80070000u | static_cast<std::uint32_t>(n);
+}
+
+struct SessionCase {
+  const char *name;
+  int auth;
+  bool ssl;
+  int proxyType;
+  const char *proxyPortVar;
+  const char *proxyUser;
+  const char *password;
+  bool trust;                 // trust the test certificate (else verification is off)
+  std::uint32_t expectedCode; // 0: the mail arrives
+};
+
+class Session : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(Session, SendsOrFailsWithItsCode) {
+  const SessionCase &c = GetParam();
+  const int port = EnvPort(c.ssl ? "SMTPS_PORT" : "SMTP_PORT");
+  const std::string spool = EnvText("SPOOL");
+  if (port == 0 || spool.empty()) GTEST_SKIP() << "run through run_smtp_tests.py";
+  CMEVRATASMTPConnection connection;
+  connection.SetTimeout(10000);
+  if (c.proxyType != 0) {
+    const int proxy = EnvPort(c.proxyPortVar);
+    if (proxy == 0) GTEST_SKIP() << c.proxyPortVar;
+    connection.SetProxyType(c.proxyType);
+    connection.SetProxyHost("127.0.0.1");
+    connection.SetProxyPort(proxy);
+    connection.SetProxyUserName(c.proxyUser);
+    connection.SetProxyPassword("s3cret");
+    connection.SetUserAgent("mevrata-test");
+  }
+  if (c.ssl) {
+    connection.SetSslVerify(c.trust);
+    if (c.trust) connection.SetTrustedCertificateFile(EnvText("CERT"));
+  }
+  TestMail mail;
+  mail.to = {std::string("to-") + c.name + "@example.test"};
+  mail.cc = {"cc@example.test"};
+  mail.bcc = {"hidden@example.test"};
+  const Outcome o = Attempt([&] {
+    connection.Connect(c.ssl && c.trust ? "localhost" : "127.0.0.1", c.auth, "mevrata", c.password,
+                       port, c.ssl);
+    connection.SendMail(mail);
+    connection.Disconnect(true);
+  });
+  ASSERT_EQ(o.code, c.expectedCode) << o.text;
+  EXPECT_FALSE(connection.IsConnected());
+  if (c.expectedCode != 0) return;
+  const std::string base = spool + "/" + mail.to.front();
+  EXPECT_EQ(ReadFile(base + ".eml"), mail.Received());
+  EXPECT_EQ(ReadFile(base + ".rcpt"),
+            "sender@example.test\n" + mail.to.front() + "\ncc@example.test\nhidden@example.test\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aiosmtpd, Session,
+    ::testing::Values(
+        SessionCase{"none", 0, false, 0, "", "", "", false, 0},
+        SessionCase{"login", 2, false, 0, "", "", "s3cret", false, 0},
+        SessionCase{"plain", 3, false, 0, "", "", "s3cret", false, 0},
+        SessionCase{"cram", 1, false, 0, "", "", "s3cret", false, 0},
+        SessionCase{"login_wrong", 2, false, 0, "", "", "bad", false, Msg(529)},
+        SessionCase{"plain_wrong", 3, false, 0, "", "", "bad", false, Msg(534)},
+        SessionCase{"cram_wrong", 1, false, 0, "", "", "bad", false, Msg(536)},
+        SessionCase{"tls_login_noverify", 2, true, 0, "", "", "s3cret", false, 0},
+        SessionCase{"tls_cram_trusted", 1, true, 0, "", "", "s3cret", true, 0},
+        SessionCase{"tls_plain_trusted", 3, true, 0, "", "", "s3cret", true, 0},
+        SessionCase{"socks4_dante", 2, false, 1, "DANTE_PORT", "", "s3cret", false, 0},
+        SessionCase{"socks5_open", 3, false, 2, "MICROSOCKS_PORT", "", "s3cret", false, 0},
+        SessionCase{"socks5_user", 1, false, 2, "MICROSOCKS_AUTH_PORT", "mevrata", "s3cret", false,
+                    0},
+        SessionCase{"socks5_tls", 2, true, 2, "MICROSOCKS_AUTH_PORT", "mevrata", "s3cret", true, 0},
+        SessionCase{"http_open", 0, false, 3, "TINYPROXY_PORT", "", "", false, 0},
+        SessionCase{"http_user_tls", 3, true, 3, "TINYPROXY_AUTH_PORT", "mevrata", "s3cret", true,
+                    0},
+        SessionCase{"http_407", 2, false, 3, "TINYPROXY_AUTH_PORT", "", "s3cret", false, Sys(1225)},
+        SessionCase{"socks4_silent", 0, false, 1, "FAULT_SOCKS4_SILENT_PORT", "", "", false,
+                    Sys(10060)}),
+    [](const ::testing::TestParamInfo<SessionCase> &param) {
+      return std::string(param.param.name);
+    });
+
+TEST(SessionTls, SelfSignedServerIsRefusedByDefault) {
+  NALVI_REQUIRE_PORT(port, "SMTPS_PORT");
+  CMEVRATASMTPConnection connection;
+  connection.SetTimeout(10000);
+  const Outcome o =
+      Attempt([&] { connection.Connect("127.0.0.1", 2, "mevrata", "s3cret", port, true); });
+  EXPECT_EQ(o.code, Msg(545));
+  EXPECT_NE(o.lastResponse.find("certificate verify failed"), std::string::npos) << o.text;
+  EXPECT_EQ(o.text.rfind("Failed to connect via SSL: Details:", 0), 0u) << o.text;
+  EXPECT_FALSE(connection.IsConnected());
+}
+
+TEST(SessionNtlm, NeedsTheSystemSecurityPackage) {
+  NALVI_REQUIRE_PORT(port, "SMTP_PORT");
+  CMEVRATASMTPConnection connection;
+  connection.SetTimeout(10000);
+  const Outcome o = Attempt([&] { connection.Connect("127.0.0.1", 4, "", "", port, false); });
+#ifdef _WIN32
+  EXPECT_NE(o.code, 0u) << "the test server knows no NTLM";
+#else
+  EXPECT_EQ(o.code, kSecUnsupportedFunction) << o.text;
+#endif
+  EXPECT_FALSE(connection.IsConnected());
+}
+
+// --- the scripted fault cases ---------------------------------------------------------------
+
+std::string FaultLog(const std::string &name) {
+  return ReadFile(EnvText("FAULT_LOG") + "/" + name + ".log");
+}
+
+TEST(Faults, TwoLineGreetingIsOneReply) {
+  NALVI_REQUIRE_PORT(port, "FAULT_TWO_LINE_GREETING_PORT");
+  RecordingConnection c;
+  c.SetHeloHostName("client.test");
+  c.Connect("127.0.0.1", 0, "", "", port);
+  ASSERT_GE(c.replies.size(), 2u);
+  EXPECT_EQ(c.replies[0], "220-fault.test first\r\n220 fault.test second");
+  // With no authentication the session says HELO and never AUTH.
+  const std::string log = FaultLog("TWO_LINE_GREETING");
+  EXPECT_NE(log.find("HELO client.test\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("AUTH"), std::string::npos);
+  EXPECT_EQ(log.find("EHLO"), std::string::npos);
+  c.Disconnect(true);
+}
+
+TEST(Faults, RepliesInPiecesAndOver4KiBAreAssembled) {
+  NALVI_REQUIRE_PORT(port, "FAULT_PIECES_PORT");
+  RecordingConnection c;
+  c.Connect("127.0.0.1", 0, "", "", port);
+  ASSERT_EQ(c.replies.size(), 2u);
+  EXPECT_EQ(c.replies[0], "220-first line\r\n220-second line\r\n220 third line");
+  EXPECT_GT(c.replies[1].size(), 4096u);
+  EXPECT_EQ(c.replies[1].substr(c.replies[1].size() - 10), "\r\n250 done");
+  EXPECT_EQ(c.GetLastCommandResponseCode(), 250);
+}
+
+TEST(Faults, SilentServerTimesOutWith512AndEmptyResponse) {
+  NALVI_REQUIRE_PORT(port, "FAULT_SILENT_PORT");
+  CMEVRATASMTPConnection c;
+  c.SetTimeout(1500);
+  const auto t0 = std::chrono::steady_clock::now();
+  const Outcome o = Attempt([&] { c.Connect("127.0.0.1", 0, "", "", port); });
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+          .count();
+  EXPECT_EQ(o.code, Msg(512));
+  EXPECT_EQ(o.lastResponse, "");
+  EXPECT_EQ(o.text, "Unexpected SMTP Login response, Last Response: ");
+  EXPECT_GE(seconds, 1400); // the wait for the greeting, then one for the QUIT reply
+  EXPECT_LT(seconds, 20000);
+  EXPECT_FALSE(c.IsConnected());
+}
+
+TEST(Faults, Ehlo502Fails516WithoutHelo) {
+  NALVI_REQUIRE_PORT(port, "FAULT_EHLO_502_PORT");
+  CMEVRATASMTPConnection c;
+  const Outcome o = Attempt([&] { c.Connect("127.0.0.1", 2, "u", "p", port); });
+  EXPECT_EQ(o.code, Msg(516));
+  EXPECT_EQ(o.lastResponse, "502 command not implemented");
+  const std::string log = FaultLog("EHLO_502");
+  EXPECT_EQ(log.find("HELO"), std::string::npos) << log;
+  EXPECT_NE(log.find("QUIT"), std::string::npos) << log; // closed gracefully
+}
+
+TEST(Faults, LoginChallengesCompareWithoutCase) {
+  NALVI_REQUIRE_PORT(port, "FAULT_LOGIN_CAPITALS_PORT");
+  CMEVRATASMTPConnection c;
+  c.Connect("127.0.0.1", 2, "mevrata", "s3cret", port);
+  EXPECT_EQ(c.GetLastCommandResponse(), "235 accepted");
+}
+
+TEST(Faults, PlainDialogueOfOlderServersIsKept) {
+  NALVI_REQUIRE_PORT(port, "FAULT_PLAIN_DIALOGUE_PORT");
+  CMEVRATASMTPConnection c;
+  c.Connect("127.0.0.1", 3, "mevrata", "s3cret", port);
+  EXPECT_EQ(c.GetLastCommandResponse(), "235 accepted");
+  const std::string log = FaultLog("PLAIN_DIALOGUE");
+  EXPECT_NE(log.find("AUTH PLAIN\r\nmevrata\r\ns3cret\r\n"), std::string::npos) << log;
+}
+
+TEST(Faults, Rcpt251IsAcceptedAnd550Fails524) {
+  NALVI_REQUIRE_PORT(port, "FAULT_RCPT_PORT");
+  CMEVRATASMTPConnection c;
+  c.Connect("127.0.0.1", 0, "", "", port);
+  TestMail ok;
+  ok.to = {"someone@fault.test", "forward@fault.test"};
+  c.SendMail(ok);
+  EXPECT_EQ(c.GetLastCommandResponse(), "250 queued");
+  TestMail bad;
+  bad.to = {"someone@fault.test"};
+  bad.bcc = {"nobody@fault.test"};
+  const Outcome o = Attempt([&] { c.SendMail(bad); });
+  EXPECT_EQ(o.code, Msg(524));
+  EXPECT_EQ(o.lastResponse, "550 no such user here");
+  EXPECT_TRUE(c.IsConnected()); // the owner closes it
+}
+
+TEST(Faults, WrongQuitReplyReachesOnlyAnExplicitDisconnect) {
+  NALVI_REQUIRE_PORT(port, "FAULT_QUIT_WRONG_PORT");
+  {
+    CMEVRATASMTPConnection c;
+    c.Connect("127.0.0.1", 0, "", "", port);
+  } // destroyed: the 500 to QUIT goes nowhere
+  CMEVRATASMTPConnection c;
+  c.Connect("127.0.0.1", 0, "", "", port);
+  const Outcome o = Attempt([&] { c.Disconnect(true); });
+  EXPECT_EQ(o.code, Msg(518));
+  EXPECT_EQ(o.text, "Unexpected QUIT response, Last Response: 500 what?");
+  EXPECT_FALSE(c.IsConnected());
+}
+
+TEST(Faults, EndlessReplyIsCutAtOneMiB) {
+  NALVI_REQUIRE_PORT(port, "FAULT_ENDLESS_PORT");
+  CMEVRATASMTPConnection c;
+  c.SetTimeout(20000);
+  const auto t0 = std::chrono::steady_clock::now();
+  const Outcome o = Attempt([&] { c.Connect("127.0.0.1", 0, "", "", port); });
+  EXPECT_EQ(o.code, Msg(512));
+  EXPECT_EQ(o.lastResponse.size(), 1024u * 1024u);
+  EXPECT_EQ(o.lastResponse.rfind("220-yyy", 0), 0u);
+  // Failed on the size, long before the time-out.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(15));
+}
+
+} // namespace
+} // namespace nalvi::mail
