@@ -1,0 +1,410 @@
+#include "mail/transport/mime_codec.h"
+
+#include "mail/transport/mime_platform.h"
+#include "mail/transport/smtp_exception.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace nalvi::mail {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kBase64Alphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+char ToByte(unsigned value) {
+  return static_cast<char>(static_cast<unsigned char>(value));
+}
+
+// Windows-1252 bytes 0x80..0x9F; 0 marks the five positions without a character of their own,
+// which carry the C1 control of the same value.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Bytes that quoted-printable copies: 33..60, 62..126, tab, LF, CR and space.
+constexpr std::array<bool, 256> MakeQpLiteralTable() {
+  std::array<bool, 256> table{};
+  for (unsigned b = 33; b <= 126; ++b)
+    table[b] = b != 61;
+  table['\t'] = table['\n'] = table['\r'] = table[' '] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kQpLiteral = MakeQpLiteralTable();
+
+// Two base64 characters for every 12-bit value, so that each three input bytes take two
+// table loads.
+struct Base64PairTable {
+  std::array<char, 8192> chars{};
+  constexpr Base64PairTable() {
+    for (unsigned v = 0; v < 4096; ++v) {
+      chars[2 * v] = kBase64Alphabet[v >> 6];
+      chars[2 * v + 1] = kBase64Alphabet[v & 63];
+    }
+  }
+};
+constexpr Base64PairTable kBase64Pairs;
+
+inline char *EncodeTriple(const unsigned char *in, char *out) {
+  const std::uint32_t v = (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
+  std::memcpy(out, &kBase64Pairs.chars[2 * (v >> 12)], 2);
+  std::memcpy(out + 2, &kBase64Pairs.chars[2 * (v & 0xFFF)], 2);
+  return out + 4;
+}
+
+constexpr std::array<signed char, 256> MakeBase64DecodeTable() {
+  std::array<signed char, 256> table{};
+  for (auto &entry : table)
+    entry = -1;
+  for (int i = 0; i < 64; ++i)
+    table[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<signed char>(i);
+  return table;
+}
+constexpr std::array<signed char, 256> kBase64Decode = MakeBase64DecodeTable();
+
+bool IsQpBreakSpace(char c) {
+  return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned c = text[i];
+    if (c < 0x80) {
+      out += ToByte(c);
+    } else if (c < 0x800) {
+      out += ToByte(0xC0 | (c >> 6));
+      out += ToByte(0x80 | (c & 0x3F));
+    } else if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      const unsigned cp = 0x10000 + ((c - 0xD800) << 10) + (unsigned{text[i + 1]} - 0xDC00);
+      out += ToByte(0xF0 | (cp >> 18));
+      out += ToByte(0x80 | ((cp >> 12) & 0x3F));
+      out += ToByte(0x80 | ((cp >> 6) & 0x3F));
+      out += ToByte(0x80 | (cp & 0x3F));
+      ++i;
+    } else {
+      out += ToByte(0xE0 | (c >> 12));
+      out += ToByte(0x80 | ((c >> 6) & 0x3F));
+      out += ToByte(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string ToWindows1252(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      out += ToByte(c);
+      continue;
+    }
+    char byte = '?';
+    for (unsigned k = 0; k < kCp1252High.size(); ++k) {
+      if (kCp1252High[k] == c || (kCp1252High[k] == 0 && c == 0x80 + k)) {
+        byte = ToByte(0x80 + k);
+        break;
+      }
+    }
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+    out += byte;
+  }
+  return out;
+}
+
+std::string ToAnsi(std::u16string_view text) {
+  return MimePlatform().toAnsi(text);
+}
+
+bool IsUtf8Charset(std::u16string_view charset) {
+  constexpr std::u16string_view kUtf8 = u"utf-8";
+  if (charset.size() != kUtf8.size()) return false;
+  for (std::size_t i = 0; i < charset.size(); ++i) {
+    char16_t c = charset[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != kUtf8[i]) return false;
+  }
+  return true;
+}
+
+std::string ConvertText(std::u16string_view text, std::u16string_view charset) {
+  return IsUtf8Charset(charset) ? ToUtf8(text) : ToAnsi(text);
+}
+
+std::u16string NormaliseLineEnds(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out += u"\r\n";
+    } else if (c == u'\n') {
+      out += u"\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string EncodeHeaderWord(std::u16string_view text, std::u16string_view charset) {
+  std::u16string oneLine(text);
+  for (char16_t &c : oneLine) {
+    if (c == u'\r' || c == u'\n') c = u' ';
+  }
+  const std::string bytes = ConvertText(oneLine, charset);
+  const std::string charsetBytes = ToAnsi(charset);
+  constexpr std::size_t kPiece = 70;
+  std::string out;
+  for (std::size_t start = 0; start < bytes.size(); start += kPiece) {
+    const std::string_view piece = std::string_view(bytes).substr(start, kPiece);
+    bool plain = true;
+    for (char c : piece) {
+      if (static_cast<unsigned char>(c) >= 0x80) plain = false;
+    }
+    if (plain) {
+      out += piece;
+      continue;
+    }
+    out += "=?";
+    out += charsetBytes;
+    out += "?q?";
+    for (char c : piece) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b == ' ') {
+        out += '_';
+      } else if (b == '=' || b == '?' || b == '_' || b >= 0x80) {
+        out += '=';
+        out += kHexDigits[b >> 4];
+        out += kHexDigits[b & 15];
+      } else {
+        out += c;
+      }
+    }
+    out += "?=";
+  }
+  return out;
+}
+
+void CQuotedPrintableEncoder::Encode(std::string_view input, bool final, std::string &out) {
+  // Pass one: escape into the work buffer behind the unfinished line.
+  std::string &work = m_work;
+  const std::size_t kept = work.size();
+  work.resize(kept + input.size() * 3);
+  char *w = work.data() + kept;
+  for (char c : input) {
+    const auto b = static_cast<unsigned char>(c);
+    if (kQpLiteral[b]) {
+      *w++ = c;
+    } else {
+      w[0] = '=';
+      w[1] = kHexDigits[b >> 4];
+      w[2] = kHexDigits[b & 15];
+      w += 3;
+    }
+  }
+  work.resize(static_cast<std::size_t>(w - work.data()));
+
+  // Pass two: fold. The last character of the text ends a line of its own accord, so until the
+  // input is final the last character waits for the next call.
+  const std::size_t n = work.size();
+  const std::size_t limit = final ? n : (n == 0 ? 0 : n - 1);
+  const char *text = work.data();
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < limit; ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n' || (final && i + 1 == n)) {
+      out.append(text + lineStart, i - lineStart + 1);
+      lineStart = i + 1;
+    } else if (i - lineStart > 76) {
+      // Break after white space or after a complete escape; failing both, 76 characters
+      // after the line start, moved before an escape that would otherwise be cut in two.
+      std::size_t at = i;
+      while (at > lineStart && !IsQpBreakSpace(text[at]) &&
+             !(at >= lineStart + 2 && text[at - 2] == '='))
+        --at;
+      if (at == lineStart) {
+        at = lineStart + 76;
+        if (text[at] == '=') --at;
+      }
+      out.append(text + lineStart, at - lineStart + 1);
+      out += "=\r\n";
+      lineStart = at + 1;
+    }
+  }
+  work.erase(0, lineStart);
+}
+
+std::string QuotedPrintableEncode(std::string_view input) {
+  std::string out;
+  CQuotedPrintableEncoder encoder;
+  encoder.Encode(input, true, out);
+  return out;
+}
+
+void CBase64Encoder::EncodeUnits(const char *data, std::size_t size, std::string &out) {
+  const auto *in = reinterpret_cast<const unsigned char *>(data);
+  if (m_flags & kBase64NoLineEnds) {
+    const std::size_t start = out.size();
+    out.resize(start + size / 3 * 4);
+    char *o = out.data() + start;
+    for (std::size_t k = 0; k < size; k += 3)
+      o = EncodeTriple(in + k, o);
+    return;
+  }
+  const std::size_t lines = size / 57;
+  if (lines == 0) return;
+  const std::size_t start = out.size();
+  out.resize(start + lines * 78 - (m_lineWritten ? 0 : 2));
+  char *o = out.data() + start;
+  for (std::size_t line = 0; line < lines; ++line) {
+    if (m_lineWritten) {
+      o[0] = '\r';
+      o[1] = '\n';
+      o += 2;
+    }
+    m_lineWritten = true;
+    for (int group = 0; group < 19; ++group) {
+      o = EncodeTriple(in, o);
+      in += 3;
+    }
+  }
+}
+
+void CBase64Encoder::EncodeTail(const char *data, std::size_t size, std::string &out) {
+  if (size == 0) return;
+  const auto *in = reinterpret_cast<const unsigned char *>(data);
+  if (!(m_flags & kBase64NoLineEnds) && m_lineWritten) out += "\r\n";
+  m_lineWritten = true;
+  std::size_t k = 0;
+  char group[4];
+  for (; k + 3 <= size; k += 3) {
+    EncodeTriple(in + k, group);
+    out.append(group, 4);
+  }
+  const std::size_t rest = size - k;
+  if (rest == 0) return;
+  const unsigned v = (unsigned{in[k]} << 16) | (rest == 2 ? unsigned{in[k + 1]} << 8 : 0u);
+  out += kBase64Alphabet[v >> 18];
+  out += kBase64Alphabet[(v >> 12) & 63];
+  if (rest == 2) out += kBase64Alphabet[(v >> 6) & 63];
+  if (!(m_flags & kBase64NoPadding)) out.append(rest == 2 ? 1 : 2, '=');
+}
+
+void CBase64Encoder::Encode(std::string_view input, bool final, std::string &out) {
+  const std::size_t unit = InputUnit();
+  if (!m_carry.empty()) {
+    const std::size_t take = std::min(unit - m_carry.size(), input.size());
+    m_carry.append(input.substr(0, take));
+    input.remove_prefix(take);
+    if (m_carry.size() == unit) {
+      EncodeUnits(m_carry.data(), unit, out);
+      m_carry.clear();
+    }
+  }
+  const std::size_t whole = input.size() / unit * unit;
+  EncodeUnits(input.data(), whole, out);
+  input.remove_prefix(whole);
+  m_carry.append(input);
+  if (final) {
+    EncodeTail(m_carry.data(), m_carry.size(), out);
+    m_carry.clear();
+  }
+}
+
+std::string Base64Encode(std::string_view input, unsigned flags) {
+  try {
+    std::string out;
+    out.reserve(input.size() / 3 * 4 + input.size() / 57 * 2 + 8);
+    CBase64Encoder encoder(flags);
+    encoder.Encode(input, true, out);
+    return out;
+  } catch (const std::bad_alloc &) {
+    throw CMEVRATASMTPException(MailMessage::FailedBase64Encode);
+  }
+}
+
+std::string Base64Decode(std::string_view input) {
+  try {
+    std::string out;
+    out.reserve(input.size() / 4 * 3 + 3);
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : input) {
+      const int value = kBase64Decode[static_cast<unsigned char>(c)];
+      if (value < 0) continue;
+      bits = (bits << 6) | static_cast<std::uint32_t>(value);
+      if (++count == 4) {
+        out += ToByte(bits >> 16);
+        out += ToByte((bits >> 8) & 0xFF);
+        out += ToByte(bits & 0xFF);
+        bits = 0;
+        count = 0;
+      }
+    }
+    if (count == 2) {
+      out += ToByte(bits >> 4);
+    } else if (count == 3) {
+      out += ToByte(bits >> 10);
+      out += ToByte((bits >> 2) & 0xFF);
+    }
+    return out;
+  } catch (const std::bad_alloc &) {
+    throw CMEVRATASMTPException(MailMessage::FailedBase64Decode);
+  }
+}
+
+void CDotStuffer::Apply(std::string_view input, std::string &out) {
+  std::size_t from = 0;
+  while (from < input.size()) {
+    const void *hit = std::memchr(input.data() + from, '.', input.size() - from);
+    const std::size_t dot =
+        hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - input.data())
+            : input.size();
+    bool lineStart;
+    if (dot == 0) {
+      lineStart = m_atLineStart;
+    } else if (dot == 1) {
+      lineStart = input[0] == '\n' && m_afterCr;
+    } else {
+      lineStart = input[dot - 1] == '\n' && input[dot - 2] == '\r';
+    }
+    out.append(input.data() + from, dot - from);
+    if (dot == input.size()) break;
+    if (lineStart) out += '.';
+    out += '.';
+    from = dot + 1;
+  }
+  if (input.size() >= 2) {
+    m_atLineStart = input[input.size() - 2] == '\r' && input.back() == '\n';
+  } else if (input.size() == 1) {
+    m_atLineStart = m_afterCr && input.back() == '\n';
+  }
+  if (!input.empty()) m_afterCr = input.back() == '\r';
+}
+
+std::string DotStuff(std::string_view input) {
+  std::string out;
+  CDotStuffer stuffer;
+  stuffer.Apply(input, out);
+  return out;
+}
+
+} // namespace nalvi::mail
