@@ -172,6 +172,7 @@ class Sources:
     """The Tamil font (with its shaper) and the Latin fonts, scaled to the Tamil em."""
 
     def __init__(self, tamil_path, latin_path, mono_path):
+        self.tamil_path = tamil_path
         self.tamil = TTFont(tamil_path, lazy=True)
         self.tamil_set = self.tamil.getGlyphSet()
         self.tamil_cmap = self.tamil.getBestCmap()
@@ -332,17 +333,18 @@ def copyright_notice(sources):
     return "%s %s" % (tamil, latin)
 
 
-def name_strings(face, notice):
+def name_records(face, notice):
+    """The name table of a face, by name ID."""
     return {
-        "copyright": notice,
-        "familyName": face,
-        "styleName": "Regular",
-        "uniqueFontIdentifier": "%s %.3f" % (face, VERSION),
-        "fullName": face,
-        "version": "Version %.3f" % VERSION,
-        "psName": face,
-        "licenseDescription": LICENSE_DESCRIPTION,
-        "licenseInfoURL": LICENSE_URL,
+        0: notice,
+        1: face,
+        2: "Regular",
+        3: "%s %.3f" % (face, VERSION),
+        4: face,
+        5: "Version %.3f" % VERSION,
+        6: face,
+        13: LICENSE_DESCRIPTION,
+        14: LICENSE_URL,
     }
 
 
@@ -417,7 +419,7 @@ def build_eight_bit(face, encoding_codes, fixed, sources, notice):
     fb.setupGlyf(glyf)
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=y_max, descent=-descent)
-    fb.setupNameTable(name_strings(face, notice))
+    fb.setupNameTable(name_records(face, notice))
     fb.setupOS2(
         version=4,
         achVendID=VENDOR,
@@ -475,7 +477,7 @@ def fit_to_width(g, width):
 
 def build_unicode(face, sources, notice):
     """The Tamil font under our name, with the Latin characters it lacks added."""
-    font = TTFont(sources.tamil.reader.file.name)
+    font = TTFont(sources.tamil_path)
     font.recalcTimestamp = False
     glyf = font["glyf"]
     hmtx = font["hmtx"]
@@ -504,18 +506,7 @@ def build_unicode(face, sources, notice):
         del font["FFTM"]
     name = font["name"]
     name.names = []
-    fb_names = {
-        0: notice,
-        1: face,
-        2: "Regular",
-        3: "%s %.3f" % (face, VERSION),
-        4: face,
-        5: "Version %.3f" % VERSION,
-        6: face,
-        13: LICENSE_DESCRIPTION,
-        14: LICENSE_URL,
-    }
-    for name_id, value in fb_names.items():
+    for name_id, value in name_records(face, notice).items():
         name.setName(value, name_id, 3, 1, 0x409)
         name.setName(value, name_id, 1, 0, 0)
     os2 = font["OS/2"]
