@@ -1,0 +1,68 @@
+// NEngine40.dll: the system-wide keyboard hook. The settings live in one shared data section
+// that every process mapping the library sees; each process keeps its own activation state,
+// code table and composition memory. All decisions are the engine core's; this file only
+// connects it to Win32.
+#define NENGINE40_BUILDING
+#include "engine/nengine40.h"
+
+#include "engine/engine.h"
+#include "engine/win/win32_platform.h"
+
+namespace {
+
+using namespace nalvi::engine;
+
+LRESULT CALLBACK GetMessageProc(int code, WPARAM removal, LPARAM lParam);
+
+// One copy for all processes: a section marked shared and writable. Constant initialisation
+// puts the load-time values straight into the image.
+__attribute__((section(".shared"), shared)) EngineSharedState g_shared{};
+
+// Per process.
+EngineProcessState g_process{};
+Win32Platform g_platform(GetMessageProc);
+KeyHandler *const g_keys = nullptr;
+Engine g_engine(g_shared, g_process, g_platform, g_keys);
+
+LRESULT CALLBACK GetMessageProc(int code, WPARAM removal, LPARAM lParam) {
+  MSG *msg = reinterpret_cast<MSG *>(lParam);
+  HookMessage m{reinterpret_cast<WindowHandle>(msg->hwnd), msg->message, msg->wParam, msg->lParam};
+  const std::intptr_t result = g_engine.GetMessageHook(code, removal, lParam, m);
+  if (m.wParam != msg->wParam) msg->wParam = m.wParam;
+  return result;
+}
+
+} // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_engine.ProcessAttach(reinterpret_cast<std::uintptr_t>(module));
+  } else if (reason == DLL_PROCESS_DETACH) {
+    g_engine.ProcessDetach();
+  }
+  return TRUE;
+}
+
+NENGINE40_API int LoadNalviEngine(HWND notifyWindow) {
+  return g_engine.LoadNalviEngine(reinterpret_cast<WindowHandle>(notifyWindow));
+}
+
+NENGINE40_API int UnloadNalviEngine(HWND notifyWindow) {
+  return g_engine.UnloadNalviEngine(reinterpret_cast<WindowHandle>(notifyWindow));
+}
+
+NENGINE40_API void ToggleTamil() {
+  g_engine.ToggleTamil();
+}
+
+NENGINE40_API int SetTamilEncodings(int encoding) {
+  return g_engine.SetTamilEncodings(encoding);
+}
+
+NENGINE40_API void SetTamilKeyboard(unsigned int layout) {
+  g_engine.SetTamilKeyboard(layout);
+}
+
+NENGINE40_API void SetHotKey(BYTE withAlt, BYTE virtualKey) {
+  g_engine.SetHotKey(withAlt, virtualKey);
+}
