@@ -1,0 +1,246 @@
+#include "common/ui/framework.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace nalvi::ui {
+namespace {
+
+CUiApp *g_app = nullptr;
+
+} // namespace
+
+std::string GetText(HWND hwnd) {
+  const int length = ::GetWindowTextLengthA(hwnd);
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const int got = ::GetWindowTextA(hwnd, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
+}
+
+void SetText(HWND hwnd, std::string_view text) {
+  const std::string copy(text);
+  ::SetWindowTextA(hwnd, copy.c_str());
+}
+
+RECT ChildRect(HWND child) {
+  RECT r{};
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(child), reinterpret_cast<POINT *>(&r), 2);
+  return r;
+}
+
+HFONT MakeFont(std::string_view face, int height, int weight, bool italic, bool underline) {
+  LOGFONTA lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  lf.lfItalic = italic ? 1 : 0;
+  lf.lfUnderline = underline ? 1 : 0;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = ANTIALIASED_QUALITY;
+  const std::size_t n = std::min(face.size(), sizeof(lf.lfFaceName) - 1);
+  std::memcpy(lf.lfFaceName, face.data(), n);
+  return ::CreateFontIndirectA(&lf);
+}
+
+// --- CUiApp ---
+
+CUiApp::CUiApp() : instance_(::GetModuleHandleA(nullptr)), commandLine_(::GetCommandLineA()) {
+  if (g_app == nullptr) g_app = this;
+}
+
+CUiApp::~CUiApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+CUiApp *CUiApp::Current() {
+  return g_app;
+}
+
+void CUiApp::ParseCommandLine() {
+  for (const std::string &param : SplitParameters(commandLine_))
+    ParseParam(ClassifyParameter(param));
+}
+
+int CUiApp::Run() {
+  if (!InitInstance()) return 0;
+  MSG msg;
+  int got;
+  while ((got = ::GetMessageA(&msg, nullptr, 0, 0)) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return got == 0 ? static_cast<int>(msg.wParam) : -1;
+}
+
+// --- CUiDialog ---
+
+CUiDialog::~CUiDialog() {
+  if (hwnd_ != nullptr && ::IsWindow(hwnd_)) {
+    ::SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
+    ::DestroyWindow(hwnd_);
+  }
+}
+
+INT_PTR CUiDialog::DoModal() {
+  modal_ = true;
+  ended_ = false;
+  result_ = -1;
+  HWND owner = parent_;
+  hwnd_ = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner,
+                               &CUiDialog::StaticDialogProc, reinterpret_cast<LPARAM>(this));
+  if (hwnd_ == nullptr) return -1;
+  const bool ownerWasEnabled = owner != nullptr && ::IsWindowEnabled(owner);
+  if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
+  if (!ended_) ::ShowWindow(hwnd_, SW_SHOWNORMAL);
+  MSG msg;
+  while (!ended_) {
+    const int got = ::GetMessageA(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      // WM_QUIT ends the dialog; it is posted again for the loop outside.
+      if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (PreTranslateMessage(msg)) continue;
+    if (::IsDialogMessageA(hwnd_, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  if (ownerWasEnabled) ::EnableWindow(owner, TRUE);
+  HWND hwnd = std::exchange(hwnd_, nullptr);
+  if (::IsWindow(hwnd)) {
+    ::SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+    ::DestroyWindow(hwnd);
+  }
+  modal_ = false;
+  return result_;
+}
+
+HWND CUiDialog::Create(HWND parent) {
+  modal_ = false;
+  parent_ = parent;
+  hwnd_ = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), parent,
+                               &CUiDialog::StaticDialogProc, reinterpret_cast<LPARAM>(this));
+  return hwnd_;
+}
+
+void CUiDialog::EndDialog(INT_PTR result) {
+  result_ = result;
+  ended_ = true;
+  if (modal_) {
+    // Wakes the loop even when no other message is pending.
+    if (hwnd_ != nullptr) ::PostMessageA(hwnd_, WM_NULL, 0, 0);
+  } else if (hwnd_ != nullptr) {
+    HWND hwnd = std::exchange(hwnd_, nullptr);
+    ::SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+    ::DestroyWindow(hwnd);
+  }
+}
+
+INT_PTR CALLBACK CUiDialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  CUiDialog *self = nullptr;
+  if (msg == WM_INITDIALOG) {
+    self = reinterpret_cast<CUiDialog *>(lparam);
+    self->hwnd_ = hwnd;
+    ::SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<CUiDialog *>(::GetWindowLongPtrA(hwnd, DWLP_USER));
+  }
+  if (self == nullptr) return FALSE;
+  return self->HandleMessage(msg, wparam, lparam);
+}
+
+INT_PTR CUiDialog::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+  bool handled = false;
+  const INT_PTR own = WindowProc(msg, wparam, lparam, handled);
+  if (handled) {
+    // Messages whose result is not the dialog procedure's return value.
+    switch (msg) {
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_INITDIALOG:
+    case WM_QUERYDRAGICON:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return own;
+    default: ::SetWindowLongPtrA(hwnd_, DWLP_MSGRESULT, own); return TRUE;
+    }
+  }
+  switch (msg) {
+  case WM_INITDIALOG: return OnInitDialog();
+  case WM_COMMAND: {
+    const int id = LOWORD(wparam);
+    const int code = HIWORD(wparam);
+    if (id == IDOK) {
+      OnOK();
+      return TRUE;
+    }
+    if (id == IDCANCEL) {
+      OnCancel();
+      return TRUE;
+    }
+    return OnCommand(id, code, reinterpret_cast<HWND>(lparam)) ? TRUE : FALSE;
+  }
+  case WM_CLOSE: OnCancel(); return TRUE;
+  case WM_DRAWITEM: {
+    const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lparam);
+    if (item != nullptr && item->CtlType != ODT_MENU && item->hwndItem != nullptr) {
+      ::SendMessageA(item->hwndItem, kReflectBase + WM_DRAWITEM, wparam, lparam);
+      ::SetWindowLongPtrA(hwnd_, DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  default: return FALSE;
+  }
+}
+
+// --- CUiControl ---
+
+CUiControl::~CUiControl() {
+  Unsubclass();
+}
+
+bool CUiControl::SubclassDlgItem(int id, HWND dialog) {
+  Unsubclass();
+  HWND hwnd = ::GetDlgItem(dialog, id);
+  if (hwnd == nullptr) return false;
+  if (!::SetWindowSubclass(hwnd, &CUiControl::StaticSubclassProc, 1,
+                           reinterpret_cast<DWORD_PTR>(this)))
+    return false;
+  hwnd_ = hwnd;
+  return true;
+}
+
+void CUiControl::Unsubclass() {
+  if (hwnd_ != nullptr && ::IsWindow(hwnd_))
+    ::RemoveWindowSubclass(hwnd_, &CUiControl::StaticSubclassProc, 1);
+  hwnd_ = nullptr;
+}
+
+LRESULT CUiControl::SubclassProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  return Default(msg, wparam, lparam);
+}
+
+LRESULT CUiControl::Default(UINT msg, WPARAM wparam, LPARAM lparam) {
+  return ::DefSubclassProc(hwnd_, msg, wparam, lparam);
+}
+
+LRESULT CALLBACK CUiControl::StaticSubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+                                                UINT_PTR, DWORD_PTR data) {
+  auto *self = reinterpret_cast<CUiControl *>(data);
+  if (msg == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(hwnd, &CUiControl::StaticSubclassProc, 1);
+    self->hwnd_ = nullptr;
+    return ::DefSubclassProc(hwnd, msg, wparam, lparam);
+  }
+  return self->SubclassProc(msg, wparam, lparam);
+}
+
+} // namespace nalvi::ui

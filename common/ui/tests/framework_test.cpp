@@ -1,0 +1,162 @@
+#include "common/ui/framework.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nalvi::ui {
+namespace {
+
+constexpr UINT kTestDialog = 100;
+constexpr int kEdit = 1001;
+constexpr int kOwnerDrawn = 1002;
+constexpr int kMenuCommand = 32771;
+
+class CDrawCounter : public CUiControl {
+public:
+  int drawn = 0;
+
+protected:
+  LRESULT SubclassProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    if (msg == kReflectBase + WM_DRAWITEM) {
+      ++drawn;
+      return TRUE;
+    }
+    return Default(msg, wparam, lparam);
+  }
+};
+
+// Initialises, then feeds itself keys and commands through the modal loop.
+class CProbeDialog : public CUiDialog {
+public:
+  CProbeDialog() : CUiDialog(kTestDialog) {}
+  bool initialised = false;
+  int swallowedReturns = 0;
+  int commands = 0;
+  CDrawCounter button;
+
+protected:
+  BOOL OnInitDialog() override {
+    initialised = true;
+    SetText(Item(kEdit), "start");
+    button.SubclassDlgItem(kOwnerDrawn, Hwnd());
+    // Enter is swallowed before the dialog manager turns it into IDOK; then a command of our
+    // own, then a real IDOK ends the dialog.
+    ::PostMessageA(Item(kEdit), WM_KEYDOWN, VK_RETURN, 0);
+    ::PostMessageA(Hwnd(), WM_COMMAND, MAKEWPARAM(kMenuCommand, 0), 0);
+    ::PostMessageA(Hwnd(), WM_APP + 5, 0, 0);
+    return TRUE;
+  }
+  bool PreTranslateMessage(MSG &msg) override {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+      ++swallowedReturns;
+      return true;
+    }
+    return false;
+  }
+  bool OnCommand(int id, int, HWND) override {
+    if (id == kMenuCommand) ++commands;
+    return true;
+  }
+  INT_PTR WindowProc(UINT msg, WPARAM, LPARAM, bool &handled) override {
+    if (msg == WM_APP + 5) {
+      ::UpdateWindow(Hwnd());
+      ::RedrawWindow(button.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      EndDialog(42);
+      handled = true;
+      return 0;
+    }
+    handled = false;
+    return 0;
+  }
+};
+
+TEST(UiFramework, ModalDialogRunsItsOwnLoopAndEndsWithItsResult) {
+  CProbeDialog dialog;
+  EXPECT_EQ(dialog.DoModal(), 42);
+  EXPECT_TRUE(dialog.initialised);
+  EXPECT_EQ(dialog.swallowedReturns, 1);
+  EXPECT_EQ(dialog.commands, 1);
+  EXPECT_GE(dialog.button.drawn, 1);
+  EXPECT_EQ(dialog.Hwnd(), nullptr);
+  EXPECT_EQ(dialog.button.Hwnd(), nullptr); // unbound when its window went away
+}
+
+class CPlainDialog : public CUiDialog {
+public:
+  CPlainDialog() : CUiDialog(kTestDialog) {}
+  int cancels = 0;
+
+protected:
+  void OnCancel() override {
+    ++cancels;
+    CUiDialog::OnCancel();
+  }
+};
+
+TEST(UiFramework, ModelessDialogAndWindowClose) {
+  CPlainDialog dialog;
+  HWND hwnd = dialog.Create(nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(GetText(dialog.Item(kEdit)), "");
+  SetText(dialog.Item(kEdit), "Tamil");
+  EXPECT_EQ(GetText(dialog.Item(kEdit)), "Tamil");
+  RECT r = ChildRect(dialog.Item(kOwnerDrawn));
+  EXPECT_GT(r.right - r.left, 0);
+  EXPECT_GT(r.top, 0);
+  ::SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(dialog.cancels, 1);
+  EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+TEST(UiFramework, MissingTemplateFailsCleanly) {
+  CUiDialog dialog(4711);
+  EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+class CSwitchApp : public CUiApp {
+public:
+  std::vector<Parameter> seen;
+  bool initCalled = false;
+
+protected:
+  void ParseParam(const Parameter &p) override { seen.push_back(p); }
+  bool InitInstance() override {
+    initCalled = true;
+    ParseCommandLine();
+    return false;
+  }
+};
+
+TEST(UiFramework, ApplicationParsesItsOwnCommandLine) {
+  CSwitchApp app;
+  EXPECT_EQ(CUiApp::Current(), &app);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_TRUE(app.initCalled);
+  // CTest passes the report option as a switch.
+  bool sawReport = false;
+  for (const Parameter &p : app.seen)
+    if (p.isSwitch && p.text.rfind("-gtest_output", 0) == 0) sawReport = true;
+  EXPECT_EQ(sawReport, app.CommandLine().find("--gtest_output") != std::string::npos);
+}
+
+TEST(UiFramework, FontsAndGdiOwnership) {
+  CFont font(MakeFont("Verdana", 14, FW_SEMIBOLD));
+  ASSERT_TRUE(font);
+  LOGFONTA lf{};
+  ASSERT_GT(::GetObjectA(font.Get(), sizeof lf, &lf), 0);
+  EXPECT_EQ(lf.lfHeight, 14);
+  EXPECT_EQ(lf.lfWeight, FW_SEMIBOLD);
+  EXPECT_EQ(lf.lfQuality, ANTIALIASED_QUALITY);
+  EXPECT_STREQ(lf.lfFaceName, "Verdana");
+  CFont moved(std::move(font));
+  EXPECT_FALSE(font);
+  EXPECT_TRUE(moved);
+  CFont longName(MakeFont(std::string(40, 'x'), 10));
+  ASSERT_GT(::GetObjectA(longName.Get(), sizeof lf, &lf), 0);
+  EXPECT_EQ(std::string(lf.lfFaceName).size(), 31u);
+}
+
+} // namespace
+} // namespace nalvi::ui
