@@ -175,6 +175,7 @@ std::string ErrorText(long error) {
   case kErrorInvalidParameter: return "The parameter is incorrect.";
   case kErrorConnectionRefused: return "The remote computer refused the network connection.";
   case 8: return "Not enough memory resources are available to process this command.";
+  case 14: return "Not enough storage is available to complete this operation.";
   case kWsaInvalidArgument: return "An invalid argument was supplied.";
   case 10053: return "An established connection was aborted by the software in your host machine.";
   case 10054: return "An existing connection was forcibly closed by the remote host.";

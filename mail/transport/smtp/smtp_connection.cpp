@@ -1,5 +1,6 @@
 #include "mail/transport/smtp/smtp_connection.h"
 
+#include "mail/transport/mime_message.h"
 #include "mail/transport/smtp/reply_buffer.h"
 #include "mail/transport/smtp/smtp_auth.h"
 
@@ -11,6 +12,10 @@ namespace nalvi::mail {
 namespace {
 constexpr int kUnexpectedNetworkError = 59;
 constexpr std::size_t kSendChunk = 64 * 1024;
+
+CMEVRATASMTPException Failure(MailMessage message, std::string_view response) {
+  return CMEVRATASMTPException(message, WidenBytes(response));
+}
 } // namespace
 
 CMEVRATASMTPConnection::~CMEVRATASMTPConnection() {
@@ -21,8 +26,8 @@ CMEVRATASMTPConnection::~CMEVRATASMTPConnection() {
   }
 }
 
-void CMEVRATASMTPConnection::Fail(int message) {
-  throw CMEVRATASMTPException::Message(message, lastResponse_);
+void CMEVRATASMTPConnection::Fail(MailMessage message) {
+  throw Failure(message, lastResponse_);
 }
 
 std::string CMEVRATASMTPConnection::GetOpenSSLError() {
@@ -37,13 +42,13 @@ void CMEVRATASMTPConnection::SendBytes(std::string_view bytes) {
     std::size_t sent;
     if (useSsl_) {
       const long r = sslSocket_ ? sslSocket_->Send(p, n) : -1;
-      if (r <= 0) throw CMEVRATASMTPException::Message(kSmtpSslSend, GetOpenSSLError());
+      if (r <= 0) throw Failure(MailMessage::FailedSslSend, GetOpenSSLError());
       sent = static_cast<std::size_t>(r);
     } else {
       try {
         sent = socket_.Send(p, n);
       } catch (const CWSocketException &e) {
-        throw CMEVRATASMTPException::System(e.error());
+        throw CMEVRATASMTPException::FromSystemError(e.error());
       }
     }
     p += sent;
@@ -59,7 +64,7 @@ bool CMEVRATASMTPConnection::ReadResponse() {
       readable =
           useSsl_ && sslSocket_ ? sslSocket_->IsReadable(timeout_) : socket_.IsReadable(timeout_);
     } catch (const CWSocketException &e) {
-      throw CMEVRATASMTPException::System(e.error());
+      throw CMEVRATASMTPException::FromSystemError(e.error());
     }
     if (!readable) {
       lastResponse_ = reply.Text();
@@ -70,14 +75,14 @@ bool CMEVRATASMTPConnection::ReadResponse() {
       const long n = sslSocket_->Receive(reply.space(), reply.room());
       if (n <= 0) {
         if (sslSocket_->WantsRead()) continue;
-        throw CMEVRATASMTPException::Message(kSmtpSslReceive, GetOpenSSLError());
+        throw Failure(MailMessage::FailedSslReceive, GetOpenSSLError());
       }
       received = static_cast<std::size_t>(n);
     } else {
       try {
         received = socket_.Receive(reply.space(), reply.room());
       } catch (const CWSocketException &e) {
-        throw CMEVRATASMTPException::System(e.error());
+        throw CMEVRATASMTPException::FromSystemError(e.error());
       }
       if (received == 0) {
         lastResponse_ = reply.Text();
@@ -124,7 +129,7 @@ void CMEVRATASMTPConnection::OpenAndConnect(const std::string &host, int port) {
       if (!ok || !sslSocket_->Create(*sslContext_, socket_)) {
         const std::string details = GetOpenSSLError();
         CloseTransport();
-        throw CMEVRATASMTPException::Message(kSmtpSslCreate, details);
+        throw Failure(MailMessage::FailedSslCreate, details);
       }
     }
     if (!bindAddress_.empty()) socket_.Bind(bindAddress_);
@@ -134,17 +139,17 @@ void CMEVRATASMTPConnection::OpenAndConnect(const std::string &host, int port) {
     const std::string &password = proxyUser_.empty() ? noUser : proxyPassword_;
     std::string proxyResponse;
     bool ok = true;
-    int sslMessage = kSmtpSslConnect;
+    MailMessage sslMessage = MailMessage::FailedSslConnect;
     switch (proxyType_) {
     case ProxySocks4:
-      sslMessage = kSmtpSslSocks4;
+      sslMessage = MailMessage::FailedSslSocks4;
       if (useSsl_)
         ok = sslSocket_->ConnectViaSocks4(host, port, proxyHost_, proxyPort_, timeout_);
       else
         socket_.ConnectViaSocks4(host, port, proxyHost_, proxyPort_, timeout_);
       break;
     case ProxySocks5:
-      sslMessage = kSmtpSslSocks5;
+      sslMessage = MailMessage::FailedSslSocks5;
       if (useSsl_)
         ok = sslSocket_->ConnectViaSocks5(host, port, proxyHost_, proxyPort_, user, password,
                                           timeout_);
@@ -152,7 +157,7 @@ void CMEVRATASMTPConnection::OpenAndConnect(const std::string &host, int port) {
         socket_.ConnectViaSocks5(host, port, proxyHost_, proxyPort_, user, password, timeout_);
       break;
     case ProxyHttp:
-      sslMessage = kSmtpSslHttpProxy;
+      sslMessage = MailMessage::FailedSslHttpProxy;
       if (useSsl_)
         ok = sslSocket_->ConnectViaHttpProxy(host, port, proxyHost_, proxyPort_, proxyResponse,
                                              user, password, timeout_, userAgent_);
@@ -170,11 +175,11 @@ void CMEVRATASMTPConnection::OpenAndConnect(const std::string &host, int port) {
     if (!ok) {
       const std::string details = GetOpenSSLError();
       CloseTransport();
-      throw CMEVRATASMTPException::Message(sslMessage, details);
+      throw Failure(sslMessage, details);
     }
   } catch (const CWSocketException &e) {
     CloseTransport();
-    throw CMEVRATASMTPException::System(e.error());
+    throw CMEVRATASMTPException::FromSystemError(e.error());
   }
 }
 
@@ -189,15 +194,15 @@ void CMEVRATASMTPConnection::Connect(const std::string &host, int authMethod,
   connected_ = true;
 
   try {
-    if (!ReadCommandResponse(220)) Fail(kSmtpLoginResponse);
+    if (!ReadCommandResponse(220)) Fail(MailMessage::UnexpectedLoginResponse);
     std::string helo = heloHostName_;
     if (helo == "auto") helo = shim::HostName();
     if (authMethod == AuthNone) {
       SendBytes("HELO " + helo + "\r\n");
-      if (!ReadCommandResponse(250)) Fail(kSmtpHeloResponse);
+      if (!ReadCommandResponse(250)) Fail(MailMessage::UnexpectedHeloResponse);
     } else {
       SendBytes("EHLO " + helo + "\r\n");
-      if (!ReadCommandResponse(250)) Fail(kSmtpEhloResponse);
+      if (!ReadCommandResponse(250)) Fail(MailMessage::UnexpectedEhloResponse);
       switch (authMethod) {
       case AuthCramMd5: DoAuthCramMd5(userName, password); break;
       case AuthLogin: DoAuthLogin(userName, password); break;
@@ -217,48 +222,48 @@ void CMEVRATASMTPConnection::Connect(const std::string &host, int authMethod,
 
 void CMEVRATASMTPConnection::DoAuthLogin(const std::string &user, const std::string &password) {
   SendBytes("AUTH LOGIN\r\n");
-  if (!ReadCommandResponse(334)) Fail(kSmtpAuthLoginResponse);
+  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedAuthLoginResponse);
   if (!IsLoginPrompt(DecodeChallenge(std::string_view(lastResponse_).substr(4)), false))
-    Fail(kSmtpAuthLoginUserRequest);
+    Fail(MailMessage::UnexpectedAuthLoginUsernameRequest);
   SendBytes(Base64OneLine(user) + "\r\n");
-  if (!ReadCommandResponse(334)) Fail(kSmtpAuthLoginUserResponse);
+  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedAuthLoginUsernameResponse);
   if (!IsLoginPrompt(DecodeChallenge(std::string_view(lastResponse_).substr(4)), true))
-    Fail(kSmtpAuthLoginPasswordRequest);
+    Fail(MailMessage::UnexpectedAuthLoginPasswordRequest);
   SendBytes(Base64OneLine(password) + "\r\n");
-  if (!ReadCommandResponse(235)) Fail(kSmtpAuthLoginPasswordResponse);
+  if (!ReadCommandResponse(235)) Fail(MailMessage::UnexpectedAuthLoginPasswordResponse);
 }
 
 void CMEVRATASMTPConnection::DoAuthPlain(const std::string &user, const std::string &password) {
   SendBytes("AUTH PLAIN\r\n");
-  if (!ReadCommandResponse(334)) Fail(kSmtpAuthPlainResponse);
+  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedAuthPlainResponse);
   const std::string_view challenge = std::string_view(lastResponse_).substr(4);
   if (!EqualsIgnoreCase(challenge, "username:")) {
     // What servers following RFC 4616 do: an empty challenge, answered with the whole
     // credential (NUL, user name, NUL, password) in base64.
     SendBytes(PlainResponse(user, password) + "\r\n");
-    if (!ReadCommandResponse(235)) Fail(kSmtpAuthPlainPasswordResponse);
+    if (!ReadCommandResponse(235)) Fail(MailMessage::UnexpectedAuthPlainPasswordResponse);
     return;
   }
   // The older dialogue of servers that ask for each field in clear text.
   SendBytes(user + "\r\n");
-  if (!ReadCommandResponse(334)) Fail(kSmtpAuthPlainUserResponse);
+  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedAuthPlainUsernameResponse);
   if (!EqualsIgnoreCase(std::string_view(lastResponse_).substr(4), "password:"))
-    Fail(kSmtpAuthPlainPasswordRequest);
+    Fail(MailMessage::UnexpectedAuthPlainPasswordRequest);
   SendBytes(password + "\r\n");
-  if (!ReadCommandResponse(235)) Fail(kSmtpAuthPlainPasswordResponse);
+  if (!ReadCommandResponse(235)) Fail(MailMessage::UnexpectedAuthPlainPasswordResponse);
 }
 
 void CMEVRATASMTPConnection::DoAuthCramMd5(const std::string &user, const std::string &password) {
   SendBytes("AUTH CRAM-MD5\r\n");
-  if (!ReadCommandResponse(334)) Fail(kSmtpCramMd5Response);
+  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedCramMd5Response);
   const std::string challenge = DecodeChallenge(std::string_view(lastResponse_).substr(4));
   SendBytes(CramMd5Response(user, password, challenge) + "\r\n");
-  if (!ReadCommandResponse(235)) Fail(kSmtpCramMd5DigestResponse);
+  if (!ReadCommandResponse(235)) Fail(MailMessage::UnexpectedCramMd5DigestResponse);
 }
 
 void CMEVRATASMTPConnection::DoAuthNtlm() {
   const std::uint32_t result = NtlmAuthenticate();
-  if (result != 0) throw CMEVRATASMTPException(result, lastResponse_);
+  if (result != 0) throw CMEVRATASMTPException(result, WidenBytes(lastResponse_));
 }
 
 namespace {
@@ -273,7 +278,7 @@ std::uint32_t CMEVRATASMTPConnection::NtlmAuthPhase1(const std::uint8_t *token,
     SendBytes("AUTH NTLM " +
               Base64OneLine(std::string(reinterpret_cast<const char *>(token), length)) + "\r\n");
   } catch (const CMEVRATASMTPException &e) {
-    return e.code();
+    return e.Code();
   }
   return 0;
 }
@@ -283,7 +288,7 @@ std::uint32_t CMEVRATASMTPConnection::NtlmAuthPhase2(std::uint8_t *buffer, std::
   try {
     if (!ReadCommandResponse(334)) return SystemResult(kUnexpectedNetworkError);
   } catch (const CMEVRATASMTPException &e) {
-    return e.code();
+    return e.Code();
   }
   const std::string challenge = DecodeChallenge(std::string_view(lastResponse_).substr(4));
   length = challenge.size();
@@ -297,7 +302,7 @@ std::uint32_t CMEVRATASMTPConnection::NtlmAuthPhase3(const std::uint8_t *token,
     SendBytes(Base64OneLine(std::string(reinterpret_cast<const char *>(token), length)) + "\r\n");
     if (!ReadCommandResponse(235)) return SystemResult(kUnexpectedNetworkError);
   } catch (const CMEVRATASMTPException &e) {
-    return e.code();
+    return e.Code();
   }
   return 0;
 }
@@ -325,18 +330,49 @@ private:
 
 void CMEVRATASMTPConnection::SendMail(const MailSource &message) {
   SendBytes("MAIL FROM:<" + message.FromAddress() + ">\r\n");
-  if (!ReadCommandResponse(250)) Fail(kSmtpMailFromResponse);
+  if (!ReadCommandResponse(250)) Fail(MailMessage::UnexpectedMailFromResponse);
   for (const std::string &recipient : message.Recipients()) {
     SendBytes("RCPT TO:<" + recipient + ">\r\n");
-    if (!ReadCommandResponse(250, 251)) Fail(kSmtpRcptToResponse);
+    if (!ReadCommandResponse(250, 251)) Fail(MailMessage::UnexpectedRcptToResponse);
   }
   SendBytes("DATA\r\n");
-  if (!ReadCommandResponse(354)) Fail(kSmtpDataResponse);
+  if (!ReadCommandResponse(354)) Fail(MailMessage::UnexpectedDataResponse);
   DataWriter writer(*this);
   message.Render(writer);
   writer.Flush();
   SendBytes("\r\n.\r\n");
-  if (!ReadCommandResponse(250)) Fail(kSmtpEndOfMessageResponse);
+  if (!ReadCommandResponse(250)) Fail(MailMessage::UnexpectedEndOfMessageResponse);
+}
+
+namespace {
+
+// A built message as the mail transaction takes it: addresses in the ANSI code page, the data
+// streamed from the message's reader (a large attachment is never held whole).
+class MessageSource final : public MailSource {
+public:
+  explicit MessageSource(const CMEVRATASMTPMessage &m) : m_(m) {}
+  std::string FromAddress() const override { return MimePlatform().toAnsi(m_.GetFrom().email); }
+  std::vector<std::string> Recipients() const override {
+    std::vector<std::string> all;
+    for (const RecipientType kind : {RecipientType::To, RecipientType::Cc, RecipientType::Bcc})
+      for (std::size_t i = 0; i < m_.GetNumberOfRecipients(kind); ++i)
+        all.push_back(MimePlatform().toAnsi(m_.GetRecipient(i, kind).email));
+    return all;
+  }
+  void Render(MailDataSink &sink) const override {
+    CMimeMessageReader reader(m_);
+    for (std::string_view piece = reader.Next(); !piece.empty(); piece = reader.Next())
+      sink.Write(piece);
+  }
+
+private:
+  const CMEVRATASMTPMessage &m_;
+};
+
+} // namespace
+
+void CMEVRATASMTPConnection::SendMail(const CMEVRATASMTPMessage &message) {
+  SendMail(MessageSource(message));
 }
 
 void CMEVRATASMTPConnection::Disconnect(bool graceful) {
@@ -345,7 +381,7 @@ void CMEVRATASMTPConnection::Disconnect(bool graceful) {
     try {
       SendBytes("QUIT\r\n");
       if (!ReadCommandResponse(221))
-        failure = CMEVRATASMTPException::Message(kSmtpQuitResponse, lastResponse_);
+        failure = Failure(MailMessage::UnexpectedQuitResponse, lastResponse_);
     } catch (const CMEVRATASMTPException &e) {
       failure = e;
     }

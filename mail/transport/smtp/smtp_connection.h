@@ -9,7 +9,7 @@
 #include "mail/transport/net/ssl_socket.h"
 #include "mail/transport/net/wsocket.h"
 #include "mail/transport/smtp/ntlm_client.h"
-#include "mail/transport/smtp/smtp_exception.h"
+#include "mail/transport/smtp_exception.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +18,8 @@
 #include <vector>
 
 namespace nalvi::mail {
+
+class CMEVRATASMTPMessage;
 
 // Where a mail's data goes: the bytes that follow DATA, already dot-stuffed.
 class MailDataSink {
@@ -54,7 +56,10 @@ public:
   // Opens the session and authenticates; on failure closes what was opened and raises.
   void Connect(const std::string &host, int authMethod, const std::string &userName,
                const std::string &password, int port = 25, bool useSsl = false);
-  // One complete mail transaction. On failure the connection stays open for its owner to close.
+  // One complete mail transaction: MAIL FROM, RCPT TO for every to, cc and bcc address, DATA,
+  // the rendered message and the final dot. On failure the connection stays open for its owner
+  // to close.
+  void SendMail(const CMEVRATASMTPMessage &message);
   void SendMail(const MailSource &message);
   // When connected and graceful: QUIT, expecting 221. Always closes; raises a QUIT failure only
   // after closing.
@@ -117,7 +122,7 @@ private:
   void DoAuthPlain(const std::string &user, const std::string &password);
   void DoAuthCramMd5(const std::string &user, const std::string &password);
   void DoAuthNtlm();
-  [[noreturn]] void Fail(int message);
+  [[noreturn]] void Fail(MailMessage message);
 
   std::unique_ptr<SslContext> sslContext_;
   std::unique_ptr<SslSocket> sslSocket_;

@@ -1,17 +1,16 @@
-#include "mail/transport/smtp/smtp_exception.h"
+// The description of the transport's exception: the message table and the system texts.
+#include "mail/transport/smtp_exception.h"
 
 #include "mail/transport/net/socket_shim.h"
 
 #include <cstdio>
-#include <cstring>
-#include <utility>
 
 namespace nalvi::mail {
 
 namespace {
 
 struct MessageEntry {
-  int number;
+  std::uint32_t number;
   const char *text;
 };
 
@@ -53,66 +52,65 @@ constexpr MessageEntry kMessages[] = {
     {547, "Failed to receive data via SSL: Details:%1"},
 };
 
-constexpr std::uint32_t MakeCode(std::uint32_t facility, std::uint32_t code) {
-  return 0x80000000u | (facility << 16) | (code & 0xFFFFu);
-}
-
-std::string Describe(std::uint32_t code, const std::string &lastResponse) {
-  const std::uint32_t facility = (code >> 16) & 0x1FFF;
-  const int number = static_cast<int>(code & 0xFFFF);
-  if (facility == CMEVRATASMTPException::kFacilityInterface) {
-    if (const char *text = SmtpMessageText(number)) {
-      std::string out = text;
-      if (const std::size_t at = out.find("%1"); at != std::string::npos)
-        out.replace(at, 2, lastResponse);
-      return out;
-    }
-  }
-#ifdef _WIN32
-  // The system message table knows facility-7 values and the SSPI results alike.
-  return shim::ErrorText(static_cast<long>(code));
-#else
-  if (facility == CMEVRATASMTPException::kFacilitySystem) return shim::ErrorText(number);
-  switch (code) {
-  case 0x80090302u: return "The function requested is not supported";
-  case 0x80090300u: return "Not enough memory is available to complete this request";
-  default: break;
-  }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "Error 0x%08X", code);
-  return buffer;
-#endif
-}
-
 } // namespace
 
-const char *SmtpMessageText(int number) {
+const char *MailMessageText(std::uint32_t number) {
   for (const MessageEntry &m : kMessages)
     if (m.number == number) return m.text;
   return nullptr;
 }
 
-CMEVRATASMTPException::CMEVRATASMTPException(std::uint32_t code, std::string lastResponse)
-    : code_(code), lastResponse_(std::move(lastResponse)), text_(Describe(code_, lastResponse_)) {}
-
-CMEVRATASMTPException CMEVRATASMTPException::Message(int number, std::string lastResponse) {
-  return {MakeCode(kFacilityInterface, static_cast<std::uint32_t>(number)),
-          std::move(lastResponse)};
+std::u16string WidenBytes(std::string_view bytes) {
+  std::u16string out(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+  return out;
 }
 
-CMEVRATASMTPException CMEVRATASMTPException::System(int error, std::string lastResponse) {
-  return {MakeCode(kFacilitySystem, static_cast<std::uint32_t>(error)), std::move(lastResponse)};
+std::string NarrowBytes(std::u16string_view text) {
+  std::string out(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[i] = text[i] < 256 ? static_cast<char>(text[i]) : '?';
+  return out;
 }
 
-std::string CMEVRATASMTPException::Text() const {
-  return text_;
+std::string CMEVRATASMTPException::Describe() const {
+  const std::uint32_t facility = MailResultFacility(m_code);
+  const std::uint32_t number = MailResultCode(m_code);
+  if (facility == kFacilityInterface) {
+    if (const char *text = MailMessageText(number)) {
+      std::string out = text;
+      if (const std::size_t at = out.find("%1"); at != std::string::npos)
+        out.replace(at, 2, NarrowBytes(m_lastResponse));
+      return out;
+    }
+  }
+#ifdef _WIN32
+  // The system message table knows facility-7 values and the SSPI results alike.
+  return shim::ErrorText(static_cast<long>(m_code));
+#else
+  if (facility == kFacilitySystem) return shim::ErrorText(static_cast<long>(number));
+  switch (m_code) {
+  case 0x80090302u: return "The function requested is not supported";
+  case 0x80090300u: return "Not enough memory is available to complete this request";
+  default: break;
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "Error 0x%08X", m_code);
+  return buffer;
+#endif
 }
 
-bool CMEVRATASMTPException::GetErrorMessage(char *buffer, std::size_t size) const {
+std::u16string CMEVRATASMTPException::GetErrorMessage() const {
+  return WidenBytes(Describe());
+}
+
+bool CMEVRATASMTPException::GetErrorMessage(char16_t *buffer, std::size_t size) const {
   if (buffer == nullptr || size == 0) return false;
-  const std::size_t n = text_.size() < size - 1 ? text_.size() : size - 1;
-  std::memcpy(buffer, text_.data(), n);
-  buffer[n] = '\0';
+  const std::u16string text = GetErrorMessage();
+  const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  text.copy(buffer, n);
+  buffer[n] = u'\0';
   return true;
 }
 

@@ -79,7 +79,7 @@ template <typename F> Outcome Attempt(F &&f) {
   try {
     f();
   } catch (const CMEVRATASMTPException &e) {
-    return {e.code(), e.lastResponse(), e.Text()};
+    return {e.Code(), NarrowBytes(e.LastResponse()), e.Describe()};
   }
   return {};
 }

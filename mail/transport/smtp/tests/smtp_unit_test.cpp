@@ -2,7 +2,7 @@
 // authentication responses, the exception's codes and texts.
 #include "mail/transport/smtp/reply_buffer.h"
 #include "mail/transport/smtp/smtp_auth.h"
-#include "mail/transport/smtp/smtp_exception.h"
+#include "mail/transport/smtp_exception.h"
 
 #include <gtest/gtest.h>
 
@@ -131,24 +131,28 @@ TEST(Auth, CramMd5AndPlainResponses) {
 }
 
 TEST(Exception, CodesAndTexts) {
-  const auto e = CMEVRATASMTPException::Message(kSmtpEhloResponse, "502 no");
-  EXPECT_EQ(e.code(), 0x80040204u);
-  EXPECT_EQ(e.facility(), 4u);
-  EXPECT_EQ(e.Text(), "Unexpected EHLO response, Last Response: 502 no");
-  char small[11];
-  ASSERT_TRUE(e.GetErrorMessage(small, sizeof small));
-  EXPECT_STREQ(small, "Unexpected");
-  EXPECT_EQ(CMEVRATASMTPException::Message(kSmtpPartFooter).Text(),
+  const CMEVRATASMTPException e(MailMessage::UnexpectedEhloResponse, u"502 no");
+  EXPECT_EQ(e.Code(), 0x80040204u);
+  EXPECT_EQ(e.Describe(), "Unexpected EHLO response, Last Response: 502 no");
+  EXPECT_EQ(e.GetErrorMessage(), u"Unexpected EHLO response, Last Response: 502 no");
+  char16_t small[11];
+  ASSERT_TRUE(e.GetErrorMessage(small, 11));
+  EXPECT_EQ(std::u16string(small), u"Unexpected");
+  EXPECT_EQ(CMEVRATASMTPException(MailMessage::FailedBodyPartFooter).Describe(),
             "Failed to ger footer of body part");
-  EXPECT_EQ(CMEVRATASMTPException::Message(kSmtpSslConnect, "x:y\r\n").Text(),
+  EXPECT_EQ(CMEVRATASMTPException(MailMessage::FailedSslConnect, u"x:y\r\n").Describe(),
             "Failed to connect via SSL: Details:x:y\r\n");
+  // A reply's bytes survive the round trip through the UTF-16 last response.
+  const std::string bytes = "550 \xe9\xff\x01";
+  EXPECT_EQ(NarrowBytes(WidenBytes(bytes)), bytes);
 
-  const auto s = CMEVRATASMTPException::System(10060);
-  EXPECT_EQ(s.code(), 0x8007274Cu);
-  EXPECT_EQ(s.facility(), 7u);
-  EXPECT_EQ(s.lastResponse(), "");
-  EXPECT_FALSE(s.Text().empty());
-  EXPECT_EQ(s.Text().find("Last Response"), std::string::npos);
+  const auto s = CMEVRATASMTPException::FromSystemError(10060);
+  EXPECT_EQ(s.Code(), 0x8007274Cu);
+  EXPECT_EQ(MailResultFacility(s.Code()), 7u);
+  EXPECT_TRUE(s.LastResponse().empty());
+  EXPECT_FALSE(s.Describe().empty());
+  EXPECT_EQ(s.Describe().find("Last Response"), std::string::npos);
+  EXPECT_FALSE(CMEVRATASMTPException(kMailOutOfMemory).Describe().empty());
 }
 
 } // namespace
