@@ -3,6 +3,7 @@
 #include "mail/transport/mime_platform.h"
 #include "mail/transport/smtp_exception.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,7 @@ bool IsLowSurrogate(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-char ToByte(unsigned value) {
+constexpr char ToByte(unsigned value) {
   return static_cast<char>(static_cast<unsigned char>(value));
 }
 
@@ -73,6 +74,30 @@ constexpr std::array<signed char, 256> MakeBase64DecodeTable() {
   return table;
 }
 constexpr std::array<signed char, 256> kBase64Decode = MakeBase64DecodeTable();
+
+// Quoted-printable output of every byte: up to three characters and their number.
+struct QpEntry {
+  char chars[4];
+  unsigned char length;
+};
+struct QpEntryTable {
+  std::array<QpEntry, 256> entries{};
+  constexpr QpEntryTable() {
+    for (unsigned b = 0; b < 256; ++b) {
+      QpEntry &e = entries[b];
+      if (kQpLiteral[b]) {
+        e.chars[0] = ToByte(b);
+        e.length = 1;
+      } else {
+        e.chars[0] = '=';
+        e.chars[1] = kHexDigits[b >> 4];
+        e.chars[2] = kHexDigits[b & 15];
+        e.length = 3;
+      }
+    }
+  }
+};
+constexpr QpEntryTable kQpEntries;
 
 bool IsQpBreakSpace(char c) {
   return c == ' ' || c == '\t';
@@ -204,52 +229,63 @@ std::string EncodeHeaderWord(std::u16string_view text, std::u16string_view chars
 }
 
 void CQuotedPrintableEncoder::Encode(std::string_view input, bool final, std::string &out) {
-  // Pass one: escape into the work buffer behind the unfinished line.
-  std::string &work = m_work;
-  const std::size_t kept = work.size();
-  work.resize(kept + input.size() * 3);
-  char *w = work.data() + kept;
+  // Pass one: escape into the work buffer behind the unfinished line. Every byte stores four
+  // characters and advances by its own length, so the loop has no branch on the byte.
+  const std::size_t need = m_pending + input.size() * 3 + 4;
+  if (m_buffer.size() < need) m_buffer.resize(need);
+  char *const text = m_buffer.data();
+  char *w = text + m_pending;
   for (char c : input) {
-    const auto b = static_cast<unsigned char>(c);
-    if (kQpLiteral[b]) {
-      *w++ = c;
-    } else {
-      w[0] = '=';
-      w[1] = kHexDigits[b >> 4];
-      w[2] = kHexDigits[b & 15];
-      w += 3;
-    }
+    const QpEntry &entry = kQpEntries.entries[static_cast<unsigned char>(c)];
+    std::memcpy(w, entry.chars, 4);
+    w += entry.length;
   }
-  work.resize(static_cast<std::size_t>(w - work.data()));
+  const std::size_t n = static_cast<std::size_t>(w - text);
 
-  // Pass two: fold. The last character of the text ends a line of its own accord, so until the
-  // input is final the last character waits for the next call.
-  const std::size_t n = work.size();
+  // Pass two: fold. A line ends at CR or LF, or at the last character of the text; until the
+  // input is final the last character waits for the next call. A line that runs past 76
+  // characters is broken after white space or after a complete escape; failing both, 76
+  // characters after the line start, moved before an escape that would otherwise be cut.
   const std::size_t limit = final ? n : (n == 0 ? 0 : n - 1);
-  const char *text = work.data();
+  out.reserve(out.size() + n + n / 24);
   std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < limit; ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n' || (final && i + 1 == n)) {
-      out.append(text + lineStart, i - lineStart + 1);
-      lineStart = i + 1;
-    } else if (i - lineStart > 76) {
-      // Break after white space or after a complete escape; failing both, 76 characters
-      // after the line start, moved before an escape that would otherwise be cut in two.
-      std::size_t at = i;
-      while (at > lineStart && !IsQpBreakSpace(text[at]) &&
-             !(at >= lineStart + 2 && text[at - 2] == '='))
-        --at;
-      if (at == lineStart) {
-        at = lineStart + 76;
-        if (text[at] == '=') --at;
-      }
+  while (lineStart < limit) {
+    const std::size_t windowEnd = std::min(limit, lineStart + 78);
+    const char *window = text + lineStart;
+    const std::size_t windowSize = windowEnd - lineStart;
+    const void *lf = std::memchr(window, '\n', windowSize);
+    const void *cr = std::memchr(
+        window, '\r',
+        lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - window) : windowSize);
+    const void *end = cr ? cr : lf;
+    if (end) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char *>(end) - text);
       out.append(text + lineStart, at - lineStart + 1);
-      out += "=\r\n";
       lineStart = at + 1;
+      continue;
     }
+    const std::size_t over = lineStart + 77;
+    if (over >= limit || (final && over + 1 == n)) {
+      if (final) {
+        out.append(text + lineStart, n - lineStart);
+        lineStart = n;
+      }
+      break;
+    }
+    std::size_t at = over;
+    while (at > lineStart && !IsQpBreakSpace(text[at]) &&
+           !(at >= lineStart + 2 && text[at - 2] == '='))
+      --at;
+    if (at == lineStart) {
+      at = lineStart + 76;
+      if (text[at] == '=') --at;
+    }
+    out.append(text + lineStart, at - lineStart + 1);
+    out += "=\r\n";
+    lineStart = at + 1;
   }
-  work.erase(0, lineStart);
+  m_pending = n - lineStart;
+  std::memmove(text, text + lineStart, m_pending);
 }
 
 std::string QuotedPrintableEncode(std::string_view input) {
@@ -259,32 +295,69 @@ std::string QuotedPrintableEncode(std::string_view input) {
   return out;
 }
 
+// Six input bytes give eight characters, written with one store. `in` must have eight bytes
+// readable (the last two are ignored).
+inline char *EncodeSextet(const unsigned char *in, char *out) {
+  std::uint64_t v;
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(&v, in, 8);
+  v = __builtin_bswap64(v) >> 16;
+#else
+  v = 0;
+  for (int k = 0; k < 6; ++k)
+    v = (v << 8) | in[k];
+#endif
+  const char *t = kBase64Pairs.chars.data();
+  char group[8];
+  std::memcpy(group, t + 2 * ((v >> 36) & 0xFFF), 2);
+  std::memcpy(group + 2, t + 2 * ((v >> 24) & 0xFFF), 2);
+  std::memcpy(group + 4, t + 2 * ((v >> 12) & 0xFFF), 2);
+  std::memcpy(group + 6, t + 2 * (v & 0xFFF), 2);
+  std::memcpy(out, group, 8);
+  return out + 8;
+}
+
 void CBase64Encoder::EncodeUnits(const char *data, std::size_t size, std::string &out) {
+  // Encoded into a small buffer that stays in the cache, then appended: this spares the output
+  // a pass of zero-filling that growing it in place would cost.
+  constexpr std::size_t kLinesPerBlock = 32;
+  char block[kLinesPerBlock * 78];
   const auto *in = reinterpret_cast<const unsigned char *>(data);
+  out.reserve(out.size() + size / 3 * 4 + size / 57 * 2);
   if (m_flags & kBase64NoLineEnds) {
-    const std::size_t start = out.size();
-    out.resize(start + size / 3 * 4);
-    char *o = out.data() + start;
-    for (std::size_t k = 0; k < size; k += 3)
-      o = EncodeTriple(in + k, o);
+    std::size_t k = 0;
+    while (k < size) {
+      char *o = block;
+      const std::size_t stop = std::min(size, k + sizeof block / 4 * 3);
+      for (; k + 8 <= stop; k += 6)
+        o = EncodeSextet(in + k, o);
+      for (; k < stop; k += 3)
+        o = EncodeTriple(in + k, o);
+      out.append(block, static_cast<std::size_t>(o - block));
+    }
     return;
   }
-  const std::size_t lines = size / 57;
-  if (lines == 0) return;
-  const std::size_t start = out.size();
-  out.resize(start + lines * 78 - (m_lineWritten ? 0 : 2));
-  char *o = out.data() + start;
-  for (std::size_t line = 0; line < lines; ++line) {
-    if (m_lineWritten) {
-      o[0] = '\r';
-      o[1] = '\n';
-      o += 2;
-    }
-    m_lineWritten = true;
-    for (int group = 0; group < 19; ++group) {
+  std::size_t lines = size / 57;
+  while (lines > 0) {
+    const std::size_t now = std::min(lines, kLinesPerBlock);
+    lines -= now;
+    char *o = block;
+    for (std::size_t line = 0; line < now; ++line) {
+      if (m_lineWritten) {
+        o[0] = '\r';
+        o[1] = '\n';
+        o += 2;
+      }
+      m_lineWritten = true;
+      // 57 bytes: nine groups of six, then one of three.
+      for (int group = 0; group < 9; ++group) {
+        o = EncodeSextet(in, o);
+        in += 6;
+      }
       o = EncodeTriple(in, o);
       in += 3;
     }
+    out.append(block, static_cast<std::size_t>(o - block));
   }
 }
 

@@ -38,7 +38,8 @@ public:
   void Encode(std::string_view input, bool final, std::string &out);
 
 private:
-  std::string m_work; // the current line, not yet written
+  std::string m_buffer;      // the current line, not yet written, then room for a chunk
+  std::size_t m_pending = 0; // characters of the current line at the start of m_buffer
 };
 std::string QuotedPrintableEncode(std::string_view input);
 

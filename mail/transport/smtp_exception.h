@@ -72,8 +72,12 @@ constexpr MailResult MakeMailResult(std::uint32_t facility, std::uint32_t code) 
 constexpr MailResult MakeMailResult(MailMessage message) {
   return MakeMailResult(kFacilityInterface, static_cast<std::uint16_t>(message));
 }
-constexpr std::uint32_t MailResultFacility(MailResult code) { return (code >> 16) & 0x7FFFu; }
-constexpr std::uint32_t MailResultCode(MailResult code) { return code & 0xFFFFu; }
+constexpr std::uint32_t MailResultFacility(MailResult code) {
+  return (code >> 16) & 0x7FFFu;
+}
+constexpr std::uint32_t MailResultCode(MailResult code) {
+  return code & 0xFFFFu;
+}
 
 // The text of a message number with "%1" still in it; null for a number not in the table.
 const char *MailMessageText(std::uint32_t number);
@@ -91,9 +95,8 @@ public:
       : CMEVRATASMTPException(MakeMailResult(message), std::move(lastResponse)) {}
   // Facility 7 with a Windows Sockets or system error number.
   static CMEVRATASMTPException FromSystemError(int error, std::u16string lastResponse = {}) {
-    return CMEVRATASMTPException(
-        MakeMailResult(kFacilitySystem, static_cast<std::uint32_t>(error)),
-        std::move(lastResponse));
+    return CMEVRATASMTPException(MakeMailResult(kFacilitySystem, static_cast<std::uint32_t>(error)),
+                                 std::move(lastResponse));
   }
 
   MailResult Code() const { return m_code; }
