@@ -1,0 +1,101 @@
+#include "controller/texts.h"
+
+#include "controller/resource.h"
+#include "engine/engine_state.h"
+#include "engine/tamil_text.h"
+
+#include <cstdint>
+#include <span>
+
+namespace nalvi::controller {
+namespace {
+
+ControllerTexts MakeEnglish() {
+  return ControllerTexts{
+      {{
+          {IDC_LOGO, "", "Visit the Tarvex web site \nfor news and updates."},
+          {IDC_TAMIL, "Tamil", "Switch between Tamil and English \ninput methods."},
+          {IDC_SORVANAM, "\nSorvanam Word Processor",
+           "Invoke Sorvanam \nTamil/English word processor."},
+          {IDC_MEVRATA, "\nMevrata Email", "Invoke Mevrata email \nclient."},
+          {IDC_KEYBOARD, "\nOnscreen Keyboard", "Show or hide onscreen \nkeyboard."},
+          {IDC_MANUAL, "\nUser Manual", "Show Nalvi software user \nmanual"},
+          {IDC_ABOUT, "\nAbout Nalvi", "Display information about Nalvi \nTamil Software."},
+          {IDC_PAGE_NALVI, "Nalvi", "User configuration for Nalvi \nTamil Software."},
+          {IDC_PAGE_SORVANAM, "Sorvanam",
+           "User configuration for Sorvanam \nTamil/English word processor."},
+          {IDC_PAGE_MEVRATA, "Mevrata", "User configuration for Mevrata \nemail client."},
+          {IDC_PAGE_MALLINOR, "Mallinor", "Install Nalvi Mallinor on \nportable devices."},
+          {IDC_PAGE_SPELL, "Spell Check", "User configuration for \nSpell check."},
+      }},
+      {"Nalvi Software", "Sorvanam Word Processor", "Mevrata Email", "Spell Check",
+       "Nalvi Mallinor"},
+      "Nalvi Tamil Software",
+      "Encoding",
+      "Toggle Key",
+      "4.0",
+  };
+}
+
+ControllerTexts MakeTamil() {
+  return ControllerTexts{
+      {{
+          {IDC_LOGO, "", Tscii(u"செய்திகளுக்கும் புதுப்பிப்புகளுக்கும் \nஎங்கள் இணையதளம் வருக.")},
+          {IDC_TAMIL, Tscii(u"தமிழ்"), Tscii(u"தமிழ், ஆங்கில உள்ளீட்டு \nமுறைகளை மாற்றுக.")},
+          {IDC_SORVANAM, Tscii(u"\nசொர்வணம் சொல்செயலி"),
+           Tscii(u"சொர்வணம் தமிழ்/ஆங்கில \nசொல்செயலியைத் தொடங்குக.")},
+          {IDC_MEVRATA, Tscii(u"\nமெவ்ரதா மின்னஞ்சல்"), Tscii(u"மெவ்ரதா மின்னஞ்சல் \nநிரலைத் தொடங்குக.")},
+          {IDC_KEYBOARD, Tscii(u"\nதிரை விசைப்பலகை"),
+           Tscii(u"திரை விசைப்பலகையைக் \nகாட்டுக அல்லது மறைக்க.")},
+          {IDC_MANUAL, Tscii(u"\nபயனர் கையேடு"), Tscii(u"நல்வி மென்பொருளின் \nபயனர் கையேடு.")},
+          {IDC_ABOUT, Tscii(u"\nநல்வி பற்றி"), Tscii(u"நல்வி தமிழ் மென்பொருள் \nபற்றிய தகவல்.")},
+          {IDC_PAGE_NALVI, Tscii(u"நல்வி"), Tscii(u"நல்வி தமிழ் மென்பொருளின் \nஅமைப்புகள்.")},
+          {IDC_PAGE_SORVANAM, Tscii(u"சொர்வணம்"),
+           Tscii(u"சொர்வணம் தமிழ்/ஆங்கில \nசொல்செயலியின் அமைப்புகள்.")},
+          {IDC_PAGE_MEVRATA, Tscii(u"மெவ்ரதா"), Tscii(u"மெவ்ரதா மின்னஞ்சல் \nநிரலின் அமைப்புகள்.")},
+          {IDC_PAGE_MALLINOR, Tscii(u"மல்லினர்"),
+           Tscii(u"நல்வி மல்லினரைக் கையடக்கக் \nகருவிகளில் நிறுவுக.")},
+          {IDC_PAGE_SPELL, Tscii(u"சொல்திருத்தி"), Tscii(u"சொல்திருத்தியின் \nஅமைப்புகள்.")},
+      }},
+      {Tscii(u"நல்வி மென்பொருள்"), Tscii(u"சொர்வணம் சொல்செயலி"), Tscii(u"மெவ்ரதா மின்னஞ்சல்"),
+       Tscii(u"சொல்திருத்தி"), Tscii(u"நல்வி மல்லினர்")},
+      Tscii(u"நல்வி தமிழ் மென்பொருள்"),
+      Tscii(u"குறியீடு"),
+      Tscii(u"மாற்று விசை"),
+      "4.0",
+  };
+}
+
+} // namespace
+
+std::string Tscii(std::u16string_view text) {
+  std::string out(text.size() * 3, '\0');
+  auto bytes = std::span(reinterpret_cast<std::uint8_t *>(out.data()), out.size());
+  const engine::EncodeResult r = engine::EncodeTamilText(text, engine::kEncodingTsc, bytes);
+  out.resize(r.written);
+  return out;
+}
+
+const ControllerTexts &TextsFor(int language) {
+  static const ControllerTexts english = MakeEnglish();
+  static const ControllerTexts tamil = MakeTamil();
+  return language == 1 ? english : tamil;
+}
+
+std::string BalloonText(const ControllerTexts &texts, std::string_view encodingCaption,
+                        std::string_view toggleKeyCaption) {
+  std::string out = texts.productLine;
+  out += '\n';
+  out.append(36, '-');
+  out += '\n';
+  out += texts.encodingWord;
+  out += " :  ";
+  out += encodingCaption;
+  out += '\n';
+  out += texts.toggleKeyWord;
+  out += " :  ";
+  out += toggleKeyCaption;
+  return out;
+}
+
+} // namespace nalvi::controller
