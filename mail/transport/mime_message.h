@@ -234,7 +234,7 @@ private:
 // Everything a mail transaction sends after DATA up to the terminating ".": the header, the
 // blank line, then either the part tree (part headers, dot-stuffed bodies, closing lines) or
 // the plain body. A part that cannot be rendered raises the matching "Failed to get ... of body
-// part" exception.
+// part" exception. The message must outlive the reader.
 class CMimeMessageReader {
 public:
   explicit CMimeMessageReader(const CMEVRATASMTPMessage &message);

@@ -447,3 +447,29 @@ TEST_F(MimeTest, OutOfMemoryRaisesTheMailException) {
     EXPECT_TRUE(e.LastResponse().empty());
   }
 }
+
+TEST(PlatformHooks, UuidsAndLocalTimeOfThePlatform) {
+  const CMimePlatform platform = DefaultMimePlatform();
+  const std::string first = platform.newUuid();
+  const std::string second = platform.newUuid();
+  EXPECT_NE(first, second);
+  for (const std::string &uuid : {first, second}) {
+    ASSERT_EQ(uuid.size(), 36u) << uuid;
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+      if (i == 8 || i == 13 || i == 18 || i == 23) {
+        EXPECT_EQ(uuid[i], '-') << uuid;
+      } else {
+        EXPECT_TRUE((uuid[i] >= '0' && uuid[i] <= '9') || (uuid[i] >= 'a' && uuid[i] <= 'f'))
+            << uuid;
+      }
+    }
+  }
+  // A new part takes a fresh boundary.
+  EXPECT_NE(CMEVRATASMTPBodyPart().GetBoundary(), CMEVRATASMTPBodyPart().GetBoundary());
+
+  const MimeLocalTime now = platform.localTime();
+  EXPECT_GE(now.year, 2020);
+  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
+  EXPECT_TRUE(now.dayOfWeek >= 0 && now.dayOfWeek <= 6);
+  EXPECT_LE(now.utcOffsetMinutes < 0 ? -now.utcOffsetMinutes : now.utcOffsetMinutes, 14 * 60);
+}

@@ -47,8 +47,9 @@ class SpoolHandler:
 
 def authenticator(server, session, envelope, mechanism, auth_data):
     if isinstance(auth_data, LoginPassword):
-        return AuthResult(success=auth_data.login == USER and auth_data.password == PASSWORD)
-    return AuthResult(success=False)
+        ok = auth_data.login == USER and auth_data.password == PASSWORD
+        return AuthResult(success=ok, handled=False)
+    return AuthResult(success=False, handled=False)
 
 
 def start_aiosmtpd(servers, spool, tls_context=None):
