@@ -3,9 +3,11 @@
 // The system's certificate store first: OpenSSL's headers undo the names of wincrypt.h that
 // clash with its own.
 #ifdef _WIN32
-#include <wincrypt.h>
-#include <windows.h>
 #include <winsock2.h>
+
+#include <windows.h>
+
+#include <wincrypt.h>
 #endif
 
 #include <openssl/err.h>
@@ -16,8 +18,9 @@
 #include <climits>
 
 #ifdef _WIN32
-#include <wincrypt.h>
 #include <windows.h>
+
+#include <wincrypt.h>
 #endif
 
 namespace nalvi::mail {
