@@ -111,34 +111,55 @@ Options Parse(int argc, char **argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--host") o.host = value(i);
-    else if (a == "--port") o.port = ParsePort(value(i));
-    else if (a == "--ssl") o.ssl = true;
-    else if (a == "--no-verify") o.verify = false;
+    if (a == "--host")
+      o.host = value(i);
+    else if (a == "--port")
+      o.port = ParsePort(value(i));
+    else if (a == "--ssl")
+      o.ssl = true;
+    else if (a == "--no-verify")
+      o.verify = false;
     else if (a == "--auth") {
       const std::string m = value(i);
-      if (m == "none") o.auth = CMEVRATASMTPConnection::AuthNone;
-      else if (m == "login") o.auth = CMEVRATASMTPConnection::AuthLogin;
-      else if (m == "plain") o.auth = CMEVRATASMTPConnection::AuthPlain;
-      else if (m == "cram-md5") o.auth = CMEVRATASMTPConnection::AuthCramMd5;
-      else if (m == "ntlm") o.auth = CMEVRATASMTPConnection::AuthNtlm;
-      else Usage("unknown authentication method: " + m);
-    } else if (a == "--user") o.user = value(i);
+      if (m == "none")
+        o.auth = CMEVRATASMTPConnection::AuthNone;
+      else if (m == "login")
+        o.auth = CMEVRATASMTPConnection::AuthLogin;
+      else if (m == "plain")
+        o.auth = CMEVRATASMTPConnection::AuthPlain;
+      else if (m == "cram-md5")
+        o.auth = CMEVRATASMTPConnection::AuthCramMd5;
+      else if (m == "ntlm")
+        o.auth = CMEVRATASMTPConnection::AuthNtlm;
+      else
+        Usage("unknown authentication method: " + m);
+    } else if (a == "--user")
+      o.user = value(i);
     else if (a == "--password-env") {
       const std::string name = value(i);
       const char *v = std::getenv(name.c_str());
       if (v == nullptr) Usage("environment variable " + name + " is not set");
       o.password = v;
-    } else if (a == "--proxy") o.proxy = value(i);
-    else if (a == "--from") o.from = value(i);
-    else if (a == "--to") o.to = value(i);
-    else if (a == "--cc") o.cc = value(i);
-    else if (a == "--bcc") o.bcc = value(i);
-    else if (a == "--subject") o.subject = value(i);
-    else if (a == "--body-file") o.bodyFile = value(i);
-    else if (a == "--attach") o.attachments.push_back(value(i));
-    else if (a == "--render-only") o.renderOnly = true;
-    else Usage("unknown option: " + a);
+    } else if (a == "--proxy")
+      o.proxy = value(i);
+    else if (a == "--from")
+      o.from = value(i);
+    else if (a == "--to")
+      o.to = value(i);
+    else if (a == "--cc")
+      o.cc = value(i);
+    else if (a == "--bcc")
+      o.bcc = value(i);
+    else if (a == "--subject")
+      o.subject = value(i);
+    else if (a == "--body-file")
+      o.bodyFile = value(i);
+    else if (a == "--attach")
+      o.attachments.push_back(value(i));
+    else if (a == "--render-only")
+      o.renderOnly = true;
+    else
+      Usage("unknown option: " + a);
   }
   if (o.from.empty()) Usage("--from is required");
   if (o.to.empty()) Usage("--to is required");
@@ -153,10 +174,14 @@ void ApplyProxy(const std::string &spec, CMEVRATASMTPConnection &c) {
   const std::string kind = spec.substr(0, scheme);
   std::string rest = spec.substr(scheme + 3);
   if (!rest.empty() && rest.back() == '/') rest.pop_back();
-  if (kind == "socks4") c.SetProxyType(CMEVRATASMTPConnection::ProxySocks4);
-  else if (kind == "socks5") c.SetProxyType(CMEVRATASMTPConnection::ProxySocks5);
-  else if (kind == "http") c.SetProxyType(CMEVRATASMTPConnection::ProxyHttp);
-  else Usage("unknown proxy kind: " + kind);
+  if (kind == "socks4")
+    c.SetProxyType(CMEVRATASMTPConnection::ProxySocks4);
+  else if (kind == "socks5")
+    c.SetProxyType(CMEVRATASMTPConnection::ProxySocks5);
+  else if (kind == "http")
+    c.SetProxyType(CMEVRATASMTPConnection::ProxyHttp);
+  else
+    Usage("unknown proxy kind: " + kind);
   if (const std::size_t at = rest.rfind('@'); at != std::string::npos) {
     if (kind == "socks4") Usage("a SOCKS 4 proxy takes no credentials");
     const std::string credentials = rest.substr(0, at);

@@ -138,6 +138,9 @@ TEST_P(Session, SendsOrFailsWithItsCode) {
   });
   ASSERT_EQ(o.code, c.expectedCode) << o.text;
   EXPECT_FALSE(connection.IsConnected());
+  if (std::string(c.name).ends_with("_wrong")) {
+    EXPECT_EQ(o.lastResponse.rfind("535 ", 0), 0u) << o.lastResponse; // the server's refusal
+  }
   if (c.expectedCode != 0) return;
   const std::string base = spool + "/" + mail.to.front();
   EXPECT_EQ(ReadFile(base + ".eml"), mail.Received());
