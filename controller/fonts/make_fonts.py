@@ -328,9 +328,10 @@ def byte_code_points(byte):
 
 
 def copyright_notice(sources):
-    tamil = sources.tamil["name"].getDebugName(0).split("\n")[0].strip()
-    latin = sources.latin["sans"][0]["name"].getDebugName(0).replace("\n", " ").strip()
-    return "%s %s" % (tamil, latin)
+    """The copyright lines of the sources (the Tamil font's first line: the rest is credits)."""
+    tamil = sources.tamil["name"].getDebugName(0).split("\n")[0]
+    latin = sources.latin["sans"][0]["name"].getDebugName(0)
+    return " ".join((tamil + " " + latin).split())
 
 
 def name_records(face, notice):
