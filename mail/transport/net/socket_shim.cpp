@@ -3,9 +3,11 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include <windows.h>
+// winsock2.h ahead of windows.h, which would otherwise bring the old socket header.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include <windows.h>
 #else
 #include <cerrno>
 #include <csignal>

@@ -1,10 +1,12 @@
 #include "mail/transport/smtp/ntlm_client.h"
 
 #ifdef _WIN32
+// windows.h first: the security headers build on its types.
 #define SECURITY_WIN32
+#include <windows.h>
+
 #include <security.h>
 #include <sspi.h>
-#include <windows.h>
 
 #include <vector>
 #endif
