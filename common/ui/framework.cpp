@@ -46,6 +46,20 @@ HFONT MakeFont(std::string_view face, int height, int weight, bool italic, bool 
   return ::CreateFontIndirectA(&lf);
 }
 
+const char *DefaultWindowClass() {
+  static const char *const kName = "NalviUiWindow";
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
+    wc.lpszClassName = kName;
+    return ::RegisterClassExA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  return registered ? kName : nullptr;
+}
+
 // --- CUiApp ---
 
 CUiApp::CUiApp() : instance_(::GetModuleHandleA(nullptr)), commandLine_(::GetCommandLineA()) {

@@ -118,6 +118,10 @@ RECT ChildRect(HWND child);
 HFONT MakeFont(std::string_view face, int height, int weight = FW_NORMAL, bool italic = false,
                bool underline = false);
 
+// The framework's default window class (no behaviour of its own, DefWindowProc): registered on
+// first use. For plain helper windows such as an invisible owner.
+const char *DefaultWindowClass();
+
 // --- Application object ---
 
 class CUiApp {

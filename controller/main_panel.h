@@ -1,0 +1,135 @@
+// CMainPanel: the controller's main window (dialog 102). It binds the engine, owns the
+// notification icon and the tray menu, paints its skin, and follows the engine's on/off
+// notifications.
+#pragma once
+
+#include "common/ui/framework.h"
+#include "controller/nalviex.h"
+#include "controller/skin_button.h"
+#include "controller/startup.h"
+#include "controller/theme.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <array>
+#include <string>
+
+namespace nalvi::controller {
+
+// The engine's exports the main window calls, in the order it binds them.
+struct EngineBinding {
+  int (*loadEngine)(HWND notifyWindow) = nullptr;
+  int (*setEncodings)(int encoding) = nullptr;
+  void (*setKeyboard)(unsigned int layout) = nullptr;
+  void (*setHotKey)(BYTE withAlt, BYTE virtualKey) = nullptr;
+  void (*toggleTamil)() = nullptr;
+};
+
+// The user-interface language, theme and font every window of the controller uses; set once at
+// start-up.
+struct UiState {
+  int language = kLanguageTamil;
+  int theme = kDefaultTheme;
+  ui::CFont font; // the UI face at height 14, antialiased
+  const Theme &Colours() const { return ThemeFor(theme); }
+};
+
+// The on-screen keyboard as the main window drives it; the keyboard window plugs in here.
+class COnScreenKeyboardLink {
+public:
+  virtual ~COnScreenKeyboardLink() = default;
+  virtual bool IsCreated() const = 0;
+  // Shows the window (creating it on first use) or hides it.
+  virtual void ShowOrHide(bool tamilOn, int layout) = 0;
+  // The new state; then the keyboard redraws its key tops.
+  virtual void StateChanged(bool tamilOn, int layout) = 0;
+};
+
+COLORREF ToColorRef(Rgb c);
+
+// Reads the controller's settings from "Nalvi\" (created when missing); the defaults when the key
+// can neither be opened nor created.
+ControllerSettings ReadStoredSettings();
+
+class CMainPanel : public ui::CUiDialog {
+public:
+  static constexpr UINT kTrayIconId = 0x801B;
+  static constexpr UINT kTrayCallback = WM_APP + 27;
+  static constexpr UINT kPageSwitchFirst = WM_APP + 100;
+  static constexpr UINT kPageSwitchSecond = WM_APP + 101;
+  static constexpr UINT kSplashMilliseconds = 2000;
+  static constexpr COLORREF kTransparent = RGB(198, 198, 198);
+  static constexpr const char *kWebSite = "https://tarvex.example/nalvi/";
+
+  CMainPanel(HWND owner, const UiState &ui, const StartupSwitches &switches,
+             const EngineBinding &engine);
+  ~CMainPanel() override;
+
+  // Plugs in the on-screen keyboard (it is not owned).
+  void SetKeyboardLink(COnScreenKeyboardLink *link) { keyboard_ = link; }
+
+  bool TamilOn() const { return tamilOn_; }
+  const ControllerSettings &Settings() const { return settings_; }
+  const std::string &ProgramFolderPath() const { return programFolder_; }
+  const NOTIFYICONDATAA &IconRecord() const { return icon_; }
+  const BCMenu &TrayMenu() const { return menu_; }
+  const CXInfoTip &InfoTip() const { return infoTip_; }
+  const CSkinButton *Button(int id) const;
+  UINT OnOffMessage() const { return onOffMessage_; }
+  UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
+
+  // Hides the window to the notification area, or brings it back when it is hidden.
+  void ToggleToTray();
+  void HideToTray();
+  void RestoreFromTray();
+
+protected:
+  BOOL OnInitDialog() override;
+  bool OnCommand(int id, int code, HWND control) override;
+  bool PreTranslateMessage(MSG &msg) override;
+  INT_PTR WindowProc(UINT msg, WPARAM wparam, LPARAM lparam, bool &handled) override;
+  void OnOK() override {}
+
+private:
+  void SetWindowShape();
+  void PaintSkin();
+  void SetUpButtons();
+  void StyleLabels();
+  void BindEngine();
+  void AddTrayIcon();
+  void ShowTamilState();
+  void CentreAndShow();
+  void OnOnOff(bool on);
+  LRESULT OnTrayEvent(LPARAM mouseMessage);
+  void ShowStatusBalloon();
+  void ShowTrayMenu();
+  RECT TrayRect() const;
+  HBRUSH LabelBrush(HWND label, HDC dc);
+
+  const UiState &ui_;
+  StartupSwitches switches_;
+  EngineBinding engine_;
+  ControllerSettings settings_;
+  bool tamilOn_ = true;
+  std::string programFolder_;
+  UINT onOffMessage_ = 0;
+  UINT taskbarCreated_ = 0;
+  TrayIconIds iconIds_{};
+  ui::CIcon tamilIcon_;
+  ui::CIcon englishIcon_;
+  NOTIFYICONDATAA icon_{};
+  BCMenu menu_;
+  CXInfoTip infoTip_;
+  ui::CBitmap skin_;
+  ui::CBitmap title_;
+  ui::CFont captionFont_;
+  ui::CFont helpFont_;
+  ui::CBrush labelBrush_;
+  ui::CWindowHandle hiddenParent_;
+  HWND owner_ = nullptr;
+  std::array<CSkinButton, 14> buttons_;
+  COnScreenKeyboardLink *keyboard_ = nullptr;
+};
+
+} // namespace nalvi::controller

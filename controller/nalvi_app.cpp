@@ -1,0 +1,50 @@
+// Nalvi.exe: the application object. It reads the command line and the stored theme and
+// language, creates the invisible owner window and runs the main window modally; the process
+// ends when the main window closes.
+#include "common/ui/framework.h"
+#include "controller/main_panel.h"
+#include "controller/startup.h"
+#include "engine/nengine40.h"
+
+namespace nalvi::controller {
+namespace {
+
+class CNalviApp : public ui::CUiApp {
+protected:
+  void ParseParam(const ui::Parameter &parameter) override { switches_.Apply(parameter); }
+
+  bool InitInstance() override {
+    ParseCommandLine();
+    // The suite's fonts are installed and the installed families collected here, before any
+    // window exists (fonts and launching).
+    const ControllerSettings stored = ReadStoredSettings();
+    ui_.language = stored.language;
+    ui_.theme = stored.color;
+    ui_.font.Reset(ui::MakeFont(UiFaceName(ui_.language), 14));
+    if (owner_.Get() == nullptr)
+      owner_.Reset(::CreateWindowExA(0, ui::DefaultWindowClass(), "NalviTamilSoftware", WS_POPUP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     nullptr, nullptr, Instance(), nullptr));
+    const EngineBinding engine{&LoadNalviEngine, &SetTamilEncodings, &SetTamilKeyboard, &SetHotKey,
+                               &ToggleTamil};
+    {
+      CMainPanel panel(owner_.Get(), ui_, switches_, engine);
+      panel.DoModal();
+      SetMainWindow(nullptr);
+    }
+    return false;
+  }
+
+private:
+  StartupSwitches switches_;
+  UiState ui_;
+  ui::CWindowHandle owner_;
+};
+
+} // namespace
+} // namespace nalvi::controller
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  nalvi::controller::CNalviApp app;
+  return app.Run();
+}
