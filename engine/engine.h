@@ -55,7 +55,10 @@ struct KeyContext {
   std::intptr_t nextResult; // what CallNextHookEx returned; the default result of the hook
 };
 
-// Translates the keyboard messages of an activated process (the layouts).
+// Translates the keyboard messages of an activated process (the layouts). It is given the
+// WM_KEYDOWN and WM_CHAR messages removed from the queue (hook code neither negative nor 3)
+// that are not the hot key and not in the edit field of a combo box; the process's code table
+// has been rebuilt if the encoding changed since the last key.
 class KeyHandler {
 public:
   virtual ~KeyHandler() = default;

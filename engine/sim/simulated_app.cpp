@@ -172,6 +172,11 @@ void SimulatedProcess::PressKey(WindowHandle window, std::uint8_t virtualKey, bo
   if (withAlt) SetKeyDown(kVkMenu, false);
 }
 
+void SimulatedProcess::PressHotKey(WindowHandle window) {
+  const EngineSharedState &shared = desktop_.shared;
+  PressKey(window, shared.hotKeyCode, (shared.hotKeyWithAlt & 0xFFu) != 0);
+}
+
 void SimulatedProcess::PressKeyFor(WindowHandle window, char character) {
   KeyboardStateBuffer plain{};
   KeyboardStateBuffer shifted{};

@@ -12,6 +12,16 @@
 //   - after a key-down the loop translates the key into a WM_CHAR (printable characters of a
 //     US keyboard only) from whatever wParam the hook left.
 // Test-side code: this allocates freely.
+//
+// Typical use (a layout test, the typing tool):
+//   Desktop desktop;
+//   SimulatedProcess controller(desktop, "C:\\Nalvi\\Nalvi.exe");
+//   controller.engine().LoadNalviEngine(controller.AddWindow("NalviMain"));
+//   controller.engine().SetTamilEncodings(kEncodingTsc);
+//   SimulatedProcess app(desktop, "C:\\Windows\\NOTEPAD.EXE", &layouts);
+//   const WindowHandle edit = app.AddWindow("Edit");
+//   app.PressHotKey(edit);       // activates the process
+//   app.TypeText(edit, u"ka");   // then app.Text(edit), app.OutputLog()
 #pragma once
 
 #include <cstdint>
@@ -114,6 +124,8 @@ public:
   void TypeText(WindowHandle window, std::u16string_view text);
   // A key press: key-down (WM_SYSKEYDOWN when `withAlt`), translation, key-up.
   void PressKey(WindowHandle window, std::uint8_t virtualKey, bool withAlt = false);
+  // The engine's current hot key (F11 plain by default, Alt+key after SetHotKey(1, key)).
+  void PressHotKey(WindowHandle window);
   // The key (with Shift when needed) that gives `character` on a US keyboard, by PressKey.
   void PressKeyFor(WindowHandle window, char character);
   void SetKeyDown(std::uint8_t virtualKey, bool down);

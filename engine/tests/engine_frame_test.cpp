@@ -216,13 +216,18 @@ TEST(EngineHotKey, DefaultIsPlainF11UntilSetHotKey) {
   bench.app.PressKey(bench.edit, kVkF11);
   bench.app.PressKey(bench.edit, 'K');
   EXPECT_THAT(bench.controller.Notifications(), ElementsAre(1u));
-  bench.app.PressKey(bench.edit, 'K', /*withAlt=*/true);
+  bench.app.PressHotKey(bench.edit); // Alt+K
   EXPECT_THAT(bench.controller.Notifications(), ElementsAre(1u, 0u));
   EXPECT_EQ(bench.desktop.shared.tamilOn, 0);
 
   bench.controller.process.engine().SetHotKey(0, kVkF11); // back to a plain key
   bench.app.PressKey(bench.edit, kVkF11);
   EXPECT_THAT(bench.controller.Notifications(), ElementsAre(1u, 0u, 1u));
+
+  // Only the low byte of the Alt flag counts.
+  bench.desktop.shared.hotKeyWithAlt = 0x100;
+  bench.app.PressKey(bench.edit, kVkF11);
+  EXPECT_THAT(bench.controller.Notifications(), ElementsAre(1u, 0u, 1u, 0u));
 }
 
 TEST(EngineHotKey, FirstPressSwitchesOnThenPressesToggle) {
