@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/engine_state.h"
@@ -24,5 +25,16 @@ struct EncodeResult {
 // KSSA (KA, pulli, SSA) and SHRI (SA, pulli, RA, II sign). Nothing is written past `out`;
 // no NUL is appended.
 EncodeResult EncodeTamilText(std::u16string_view text, int encoding, std::span<std::uint8_t> out);
+
+// The same as a byte string, for the programs' user interfaces (the engine itself never
+// allocates and does not use this).
+inline std::string TamilTextBytes(std::u16string_view text, int encoding = kEncodingTsc) {
+  // No letter takes more than four bytes, and each takes at least one UTF-16 unit.
+  std::string out(text.size() * 4, '\0');
+  const EncodeResult r = EncodeTamilText(
+      text, encoding, std::span(reinterpret_cast<std::uint8_t *>(out.data()), out.size()));
+  out.resize(r.written);
+  return out;
+}
 
 } // namespace nalvi::engine

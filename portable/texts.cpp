@@ -7,11 +7,7 @@ namespace nalvi::portable {
 namespace {
 
 std::string Tscii(std::u16string_view text) {
-  std::string out(text.size() * 3, '\0');
-  auto bytes = std::span(reinterpret_cast<std::uint8_t *>(out.data()), out.size());
-  const engine::EncodeResult r = engine::EncodeTamilText(text, engine::kEncodingTsc, bytes);
-  out.resize(r.written);
-  return out;
+  return engine::TamilTextBytes(text);
 }
 
 } // namespace
