@@ -19,16 +19,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+
+#include <shellapi.h>
 #endif
 
 namespace {
@@ -196,6 +197,25 @@ void ApplyProxy(const std::string &spec, CMEVRATASMTPConnection &c) {
   c.SetProxyPort(ParsePort(rest.substr(colon + 1)));
 }
 
+std::string ReadBodyFile(const std::string &path) {
+#ifdef _WIN32
+  const std::u16string wide = FromUtf8(path);
+  std::FILE *f = _wfopen(reinterpret_cast<const wchar_t *>(wide.c_str()), L"rb");
+#else
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+#endif
+  if (f == nullptr) throw std::runtime_error("cannot read the body file " + path);
+  std::string text;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    text.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) throw std::runtime_error("cannot read the body file " + path);
+  return text;
+}
+
 void BuildMessage(const Options &o, CMEVRATASMTPMessage &m) {
   m.SetCharset(u"utf-8");
   m.GetRootPart().SetCharset(u"utf-8");
@@ -207,11 +227,8 @@ void BuildMessage(const Options &o, CMEVRATASMTPMessage &m) {
   if (!o.bcc.empty()) m.AddMultipleRecipients(FromUtf8(o.bcc), RecipientType::Bcc);
   if (!o.subject.empty()) m.SetSubject(FromUtf8(o.subject));
   if (!o.bodyFile.empty()) {
-    std::ifstream in(o.bodyFile, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the body file " + o.bodyFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!text.str().empty()) m.AddTextBody(FromUtf8(text.str()));
+    const std::string text = ReadBodyFile(o.bodyFile);
+    if (!text.empty()) m.AddTextBody(FromUtf8(text));
   }
   for (const std::string &path : o.attachments) {
     CMEVRATASMTPBodyPart part;
@@ -248,6 +265,28 @@ int Run(const Options &o) {
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+  // The arguments as UTF-8, from the wide command line (the narrow one is in the ANSI code
+  // page and loses what that cannot hold).
+  std::vector<std::string> utf8;
+  std::vector<char *> pointers;
+  int wideCount = 0;
+  if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &wideCount)) {
+    for (int i = 0; i < wideCount; ++i) {
+      const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string s(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, s.data(), n, nullptr, nullptr);
+      s.resize(std::strlen(s.c_str()));
+      utf8.push_back(std::move(s));
+    }
+    LocalFree(wide);
+    for (std::string &s : utf8)
+      pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    argc = wideCount;
+    argv = pointers.data();
+  }
+#endif
   const Options options = Parse(argc, argv);
   try {
     return Run(options);
