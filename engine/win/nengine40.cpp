@@ -6,6 +6,7 @@
 #include "engine/nengine40.h"
 
 #include "engine/engine.h"
+#include "engine/layouts/layouts.h"
 #include "engine/win/win32_platform.h"
 
 namespace {
@@ -21,7 +22,8 @@ __attribute__((section(".shared"), shared)) EngineSharedState g_shared{};
 // Per process.
 EngineProcessState g_process{};
 Win32Platform g_platform(GetMessageProc);
-KeyHandler *const g_keys = nullptr;
+layouts::Layouts g_layouts;
+KeyHandler *const g_keys = &g_layouts;
 Engine g_engine(g_shared, g_process, g_platform, g_keys);
 
 LRESULT CALLBACK GetMessageProc(int code, WPARAM removal, LPARAM lParam) {

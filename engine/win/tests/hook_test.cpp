@@ -47,5 +47,56 @@ TEST_F(HookTest, SecondControllerIsRefused) {
   EXPECT_EQ(RunToExit(TargetExe(), "--load"), 0) << "LoadNalviEngine from another process";
 }
 
+// ---- typing through the layouts ---------------------------------------------------------------
+
+// A copy of the target named like Notepad, whose edit field takes posted backspaces (an Edit
+// window erases on the character 8, not on a Backspace key-down sent to it).
+std::string NotepadTarget() {
+  const std::string copy = ExeFolder() + "\\NOTEPAD.EXE";
+  ::CopyFileA(TargetExe().c_str(), copy.c_str(), FALSE);
+  return copy;
+}
+
+struct TypingCase {
+  const char *name;
+  unsigned layout;
+  int encoding;
+  const char *keys;
+  std::wstring unicode; // expected text for UNICODE
+  std::string bytes;    // expected ANSI text for the 8-bit encodings
+};
+
+TEST_F(HookTest, LayoutsTypeIntoAnotherProcess) {
+  const TypingCase cases[] = {
+      {"Tamil99 h h", 1, kEncodingUnicodeId, "hh", L"\u0B95\u0BCD\u0B95", ""},
+      {"Tamil99 h h in TSC", 1, kEncodingTsc, "hh", L"", "\xEC\xB8"},
+      {"Phonetic word", 0, kEncodingUnicodeId, "vaNakkam",
+       L"\u0BB5\u0BA3\u0B95\u0BCD\u0B95\u0BAE\u0BCD", ""},
+      {"Phonetic word in TSC", 0, kEncodingTsc, "vaNakkam", L"", "\xC5\xBD\xEC\xB8\xF5"},
+      {"New Typewriter prefix sign", 2, kEncodingUnicodeId, "bf", L"\u0B95\u0BC6", ""},
+      {"Old Typewriter sign key", 3, kEncodingTsc, ";f", L"", "\xEC"},
+  };
+  const std::string exe = NotepadTarget();
+  for (const TypingCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetTamilKeyboard(c.layout);
+    ::SetTamilEncodings(c.encoding);
+    // A fresh process: its code table is built for the encoding at its activation.
+    TargetProcess target = TargetProcess::Start(exe);
+    ASSERT_TRUE(target.Ready());
+    const std::size_t seen = Notifications().size();
+    PressHotKey(target.edit());
+    ASSERT_TRUE(WaitForNotifications(seen + 1));
+    TypeKeys(target.edit(), c.keys);
+    if (c.encoding == kEncodingUnicodeId) {
+      EXPECT_TRUE(PumpUntil([&] { return TextW(target.edit()) == c.unicode; }, 5000))
+          << "text has " << TextW(target.edit()).size() << " code units";
+    } else {
+      EXPECT_TRUE(PumpUntil([&] { return TextA(target.edit()) == c.bytes; }, 5000))
+          << "text has " << TextA(target.edit()).size() << " bytes";
+    }
+  }
+}
+
 } // namespace
 } // namespace nalvi::engine::test
