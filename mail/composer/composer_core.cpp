@@ -27,6 +27,7 @@ ComposerTexts MakeEnglish() {
   t.missingReceiver = "\nMail receiver's address is missing. Please correct it and try again.";
   t.sent = "\n\nYour email is sent.";
   t.notDelivered = "\n\nDue to error, email is not delivered";
+  t.notSavedMessage = "\nThis file is not a saved Mevrata message.";
   t.ok = "OK";
   t.loginTitle = "Login";
   t.nameLabel = "Name";
@@ -54,6 +55,7 @@ ComposerTexts MakeTamil() {
   t.missingReceiver = "\n" + Tscii(u"பெறுநரின் முகவரி இல்லை. அதைத் திருத்தி மீண்டும் முயலவும்.");
   t.sent = "\n\n" + Tscii(u"உங்கள் மின்னஞ்சல் அனுப்பப்பட்டது.");
   t.notDelivered = "\n\n" + Tscii(u"பிழை காரணமாக மின்னஞ்சல் அனுப்பப்படவில்லை");
+  t.notSavedMessage = "\n" + Tscii(u"இந்தக் கோப்பு சேமித்த Mevrata மடல் அல்ல.");
   t.ok = Tscii(u"சரி");
   t.loginTitle = Tscii(u"உள்நுழைவு");
   t.nameLabel = Tscii(u"பெயர்");

@@ -16,6 +16,8 @@ struct ComposerTexts {
   std::string newButton, openButton, saveButton, sendButton;
   std::string toLabel, ccLabel, bccLabel, subjectLabel, attachButton;
   std::string incompleteConfig, missingReceiver, sent, notDelivered;
+  // Opening a file that is not a saved message.
+  std::string notSavedMessage;
   std::string ok, loginTitle, nameLabel, passwordLabel, messageTitle;
   std::string sending;  // shown in the title strip while a send runs
   std::string fontFace; // "Verdana" or "TSCNalvi"

@@ -1,0 +1,324 @@
+#include "mail/composer/compose_dialog.h"
+
+#include "common/settings_key.h"
+#include "common/settings_schema.h"
+#include "common/stored_password.h"
+#include "mail/composer/resource.h"
+#include "mail/composer/saved_message.h"
+#include "mail/transport/mime_message.h"
+#include "mail/transport/smtp/smtp_connection.h"
+#include "mail/transport/smtp_exception.h"
+
+#include <commdlg.h>
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
+
+namespace nalvi::composer {
+namespace {
+
+constexpr UINT kSendFinished = WM_APP + 0x31;
+
+std::string ToCodePageBytes(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                          nullptr, nullptr);
+  return out;
+}
+
+// A file dialog; the chosen path, or nothing.
+std::wstring AskForFile(HWND owner, bool save, const wchar_t *filter, const wchar_t *extension,
+                        DWORD flags) {
+  std::wstring path(MAX_PATH * 4, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = path.data();
+  ofn.nMaxFile = static_cast<DWORD>(path.size());
+  ofn.lpstrDefExt = extension;
+  ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | flags;
+  const BOOL ok = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
+  if (!ok) return {};
+  path.resize(wcslen(path.c_str()));
+  return path;
+}
+
+constexpr wchar_t kMessageFilter[] = L"Mevrata Files (*.mmf)\0*.mmf\0\0";
+constexpr wchar_t kAllFilter[] = L"All Files (*.*)\0*.*\0\0";
+
+} // namespace
+
+// --- Message and login dialogs ---
+
+BOOL CMessageDialog::OnInitDialog() {
+  const ComposerTexts &texts = ComposerTextsFor(Ui().language);
+  ApplySkin(IDC_DLG_TITLE, texts.messageTitle);
+  SetLabel(IDC_MESSAGE_TEXT, text_);
+  SkinButton(IDOK, texts.ok);
+  CentreOnScreen();
+  ::SetFocus(Item(IDOK));
+  return FALSE;
+}
+
+BOOL CLoginDialog::OnInitDialog() {
+  const ComposerTexts &texts = ComposerTextsFor(Ui().language);
+  ApplySkin(IDC_DLG_TITLE, texts.loginTitle);
+  SetLabel(IDC_LOGIN_NAME_LABEL, texts.nameLabel);
+  SetLabel(IDC_LOGIN_PASSWORD_LABEL, texts.passwordLabel);
+  SkinButton(IDOK, texts.ok);
+  SetWideText(Item(IDC_LOGIN_NAME), userName_);
+  CentreOnScreen();
+  ::SetFocus(Item(userName_.empty() ? IDC_LOGIN_NAME : IDC_LOGIN_PASSWORD));
+  return FALSE;
+}
+
+void CLoginDialog::OnOK() {
+  userName_ = GetWideText(Item(IDC_LOGIN_NAME));
+  password_ = GetWideText(Item(IDC_LOGIN_PASSWORD));
+  EndDialog(IDOK);
+}
+
+// --- Account ---
+
+AccountSettings LoadAccountSettings() {
+  using namespace nalvi::settings;
+  AccountSettings account;
+  CSettingsKey<wchar_t> key;
+  if (key.OpenPath(kMevrataPath.Get<wchar_t>(), true)) {
+    account.smtpHost = ReadStringSetting(key, kSmtp);
+    account.port = PortFromText(ReadStringSetting(key, kPort));
+    account.authMethod = AuthMethodFromText(ReadStringSetting(key, kAuth));
+    account.userName = ReadStringSetting(key, kUName);
+    account.useSsl = key.GetInt(kSsl.name.Get<wchar_t>(), 0) == 1;
+    account.sslNoVerify = key.GetInt(L"SSLNoVerify", 0) == 1;
+    account.senderName = ReadStringSetting(key, kName);
+    account.senderEmail = ReadStringSetting(key, kEmail);
+  }
+  CSettingsKey<wchar_t> passwordKey;
+  if (passwordKey.OpenPath(kSorvanamPath.Get<wchar_t>(), true))
+    account.password = LoadPassword(passwordKey);
+  return account;
+}
+
+// --- Compose dialog ---
+
+BOOL CComposeDialog::OnInitDialog() {
+  const ComposerTexts &texts = ComposerTextsFor(Ui().language);
+  ApplySkin(IDC_TITLE_STRIP, texts.title);
+  HICON big = static_cast<HICON>(::LoadImageW(
+      ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MEVRATA), IMAGE_ICON, 32, 32, LR_SHARED));
+  HICON small = static_cast<HICON>(::LoadImageW(
+      ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MEVRATA), IMAGE_ICON, 16, 16, LR_SHARED));
+  ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  SetWideText(Hwnd(), L"Mevrata");
+
+  RECT place{};
+  if (HWND placeholder = Item(IDC_BODY_PLACEHOLDER)) place = ui::ChildRect(placeholder);
+  if (!body_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, Hwnd(), IDC_BODY, true,
+                    Ui().font.Get())) {
+    EndDialog(-1);
+    return FALSE;
+  }
+  ::SetWindowPos(body_.Hwnd(), Item(IDC_SUBJECT), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  SkinButton(IDC_NEW, texts.newButton);
+  SkinButton(IDC_OPEN, texts.openButton);
+  SkinButton(IDC_SAVE, texts.saveButton);
+  SkinButton(IDC_SEND, texts.sendButton);
+  SkinButton(IDC_ATTACH, texts.attachButton);
+  SetLabel(IDC_TO_LABEL, texts.toLabel);
+  SetLabel(IDC_CC_LABEL, texts.ccLabel);
+  SetLabel(IDC_BCC_LABEL, texts.bccLabel);
+  SetLabel(IDC_SUBJECT_LABEL, texts.subjectLabel);
+  CentreOnScreen();
+  ::SetFocus(Item(IDC_TO));
+  return FALSE;
+}
+
+bool CComposeDialog::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT &result) {
+  // While a send runs the window only paints; closing waits for the send to end.
+  if (sending_ && (msg == WM_CLOSE || msg == WM_COMMAND)) {
+    result = 0;
+    return true;
+  }
+  return false;
+}
+
+bool CComposeDialog::OnCommand(int id, int code, HWND) {
+  if (code != BN_CLICKED) return false;
+  switch (id) {
+  case IDC_NEW: OnNew(); return true;
+  case IDC_OPEN: OnOpen(); return true;
+  case IDC_SAVE: OnSave(); return true;
+  case IDC_ATTACH: OnAttach(); return true;
+  case IDC_SEND: OnSend(); return true;
+  default: return false;
+  }
+}
+
+HeaderFields CComposeDialog::ReadFields() const {
+  return HeaderFields{GetWideText(Item(IDC_TO)), GetWideText(Item(IDC_CC)),
+                      GetWideText(Item(IDC_BCC)), GetWideText(Item(IDC_SUBJECT)),
+                      GetWideText(Item(IDC_ATTACHMENTS))};
+}
+
+void CComposeDialog::WriteFields(const HeaderFields &fields) {
+  SetWideText(Item(IDC_TO), fields.to);
+  SetWideText(Item(IDC_CC), fields.cc);
+  SetWideText(Item(IDC_BCC), fields.bcc);
+  SetWideText(Item(IDC_SUBJECT), fields.subject);
+  SetWideText(Item(IDC_ATTACHMENTS), fields.attachments);
+}
+
+void CComposeDialog::OnNew() {
+  WriteFields({});
+  body_.SetText(L"");
+}
+
+void CComposeDialog::OnOpen() {
+  const std::wstring path = AskForFile(Hwnd(), false, kMessageFilter, L"mmf", OFN_FILEMUSTEXIST);
+  if (path.empty()) return;
+  std::wstring header;
+  bool rejected = false;
+  if (body_.Open(path, header, &rejected)) {
+    WriteFields(SplitHeaderString(header));
+  } else if (rejected) {
+    ShowMessage(ComposerTextsFor(Ui().language).notSavedMessage);
+  }
+}
+
+void CComposeDialog::OnSave() {
+  const std::wstring path =
+      AskForFile(Hwnd(), true, kMessageFilter, L"mmf", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
+  if (path.empty()) return;
+  body_.Save(path, BuildHeaderString(ReadFields()));
+}
+
+void CComposeDialog::OnAttach() {
+  const std::wstring path =
+      AskForFile(Hwnd(), false, kAllFilter, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  if (path.empty()) return;
+  std::wstring list = GetWideText(Item(IDC_ATTACHMENTS));
+  if (!list.empty()) list += L", ";
+  list += path;
+  SetWideText(Item(IDC_ATTACHMENTS), list);
+}
+
+void CComposeDialog::ShowMessage(const std::string &text) {
+  CMessageDialog message(Hwnd(), Ui(), text);
+  message.DoModal();
+}
+
+void CComposeDialog::OnSend() {
+  const ComposerTexts &texts = ComposerTextsFor(Ui().language);
+  AccountSettings account = LoadAccountSettings();
+  if (account.password.empty() || account.userName.empty()) {
+    CLoginDialog login(Hwnd(), Ui(), account.userName);
+    if (login.DoModal() == IDOK) {
+      account.userName = login.UserName();
+      account.password = login.Password();
+    } else {
+      account.userName.clear();
+      account.password.clear();
+    }
+  }
+  if (!account.IsComplete()) {
+    ShowMessage(texts.incompleteConfig);
+    return;
+  }
+  ComposedMail mail;
+  mail.to = GetWideText(Item(IDC_TO));
+  if (mail.to.empty()) {
+    ShowMessage(texts.missingReceiver);
+    return;
+  }
+  mail.cc = GetWideText(Item(IDC_CC));
+  mail.bcc = GetWideText(Item(IDC_BCC));
+  mail.subject = GetWideText(Item(IDC_SUBJECT));
+  mail.attachments = GetWideText(Item(IDC_ATTACHMENTS));
+  mail.body = body_.GetText();
+  ShowMessage(Deliver(account, mail) ? texts.sent : texts.notDelivered);
+}
+
+bool CComposeDialog::Deliver(const AccountSettings &account, const ComposedMail &mail) {
+  // What the session thread works on; the window's thread only waits for its end.
+  struct Session {
+    mail::CMEVRATASMTPMessage message;
+    std::string host, user, password;
+    int port = 0, auth = 0;
+    bool ssl = false, verify = true;
+    std::atomic<bool> done{false};
+    bool delivered = false;
+  };
+  auto session = std::make_shared<Session>();
+  try {
+    BuildComposedMessage(account, mail, session->message);
+  } catch (...) {
+    return false;
+  }
+  session->host = ToCodePageBytes(account.smtpHost);
+  session->user = ToCodePageBytes(account.userName);
+  session->password = ToCodePageBytes(account.password);
+  session->port = account.port;
+  session->auth = account.authMethod;
+  session->ssl = account.useSsl;
+  session->verify = !account.sslNoVerify;
+
+  sending_ = true;
+  const ComposerTexts &texts = ComposerTextsFor(Ui().language);
+  SetTitle(texts.title + "  -  " + texts.sending);
+  ::EnableWindow(Hwnd(), FALSE);
+  HWND window = Hwnd();
+  std::thread worker([session, window] {
+    try {
+      mail::CMEVRATASMTPConnection connection;
+      connection.SetSslVerify(session->verify);
+      connection.Connect(session->host, session->auth, session->user, session->password,
+                         session->port, session->ssl);
+      connection.SendMail(session->message);
+      connection.Disconnect(true);
+      session->delivered = true;
+    } catch (const mail::CMEVRATASMTPException &) {
+      session->delivered = false;
+    } catch (...) {
+      session->delivered = false;
+    }
+    session->done = true;
+    ::PostMessageW(window, kSendFinished, 0, 0);
+  });
+  // Every wait of the session is bounded by the transport's time-out; meanwhile the window
+  // keeps painting.
+  MSG msg;
+  bool quit = false;
+  int quitCode = 0;
+  while (!session->done) {
+    const int got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      quit = true;
+      quitCode = static_cast<int>(msg.wParam);
+      continue;
+    }
+    if (got < 0) break;
+    if (msg.message == kSendFinished) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  worker.join();
+  if (quit) ::PostQuitMessage(quitCode);
+  ::EnableWindow(Hwnd(), TRUE);
+  sending_ = false;
+  SetTitle(texts.title);
+  ::SetForegroundWindow(Hwnd());
+  return session->delivered;
+}
+
+} // namespace nalvi::composer
