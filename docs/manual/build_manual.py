@@ -57,7 +57,9 @@ DOC_DATE = "2026-01-01T00:00:00Z"
 TAMIL_RUN = re.compile("([\u0B80-\u0BFF]+(?:[ \u200c\u200d]+[\u0B80-\u0BFF]+)*)")
 
 BODY_SIZE = 10.5
-BODY_LINE = 16.5  # points from one line of running text to the next
+# Points from one line of running text to the next: Tamil text needs more room for the signs
+# above and below its letters.
+BODY_LINE = {"en": 16.5, "ta": 20.0}
 
 
 def parse_args():
@@ -90,7 +92,15 @@ def private_fonts(work, tamil_font, latin_dir):
     with open(conf, "w", encoding="utf-8") as f:
         f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
                 f"<fontconfig>\n  <dir>{font_dir}</dir>\n"
-                f"  <cachedir>{os.path.join(work, 'cache')}</cachedir>\n</fontconfig>\n")
+                f"  <cachedir>{os.path.join(work, 'cache')}</cachedir>\n"
+                # The Tamil font has no bold face: draw its letters thicker where bold is asked.
+                '  <match target="font">\n'
+                '    <test name="weight" compare="less_eq"><const>medium</const></test>\n'
+                '    <test target="pattern" name="weight" compare="more_eq">'
+                "<const>bold</const></test>\n"
+                '    <edit name="embolden" mode="assign"><bool>true</bool></edit>\n'
+                '    <edit name="weight" mode="assign"><const>bold</const></edit>\n'
+                "  </match>\n</fontconfig>\n")
     os.environ["FONTCONFIG_FILE"] = conf
     os.environ.pop("FONTCONFIG_PATH", None)
 
@@ -279,9 +289,11 @@ class Renderer:
         """Running text. Every line gets the same height, whether it holds Tamil letters (whose
         font has the taller line) or only Latin ones."""
         lay = self.layout(inline_markup(text), BODY_SIZE, width)
+        return self.fixed_lines(lay, BODY_LINE.get(self.doc.meta["lang"], BODY_LINE["en"]))
+
+    def fixed_lines(self, lay, line):
         attrs = lay.get_attributes() or self.Pango.AttrList()
-        attrs.insert(self.Pango.attr_line_height_new_absolute(
-            int(BODY_LINE * self.Pango.SCALE)))
+        attrs.insert(self.Pango.attr_line_height_new_absolute(int(line * self.Pango.SCALE)))
         lay.set_attributes(attrs)
         return lay
 
@@ -301,7 +313,7 @@ class Renderer:
         kind = block[0]
         if kind == "h1":
             title = f"{block[2]}. {block[1]}"
-            lay = self.layout(inline_markup(title), 16, CONTENT_W, bold=True)
+            lay = self.fixed_lines(self.layout(inline_markup(title), 16, CONTENT_W, bold=True), 26)
             h = self.size_of(lay)[1]
 
             def draw(x, y):
@@ -388,6 +400,7 @@ class Renderer:
         height = (ch.bottom - ch.top) * yscale
         cap = self.layout(inline_markup(caption), 9.5, CONTENT_W,
                           align=self.Pango.Alignment.CENTER)
+        self.fixed_lines(cap, 18.0 if self.doc.meta["lang"] == "ta" else 13.5)
         cap_h = self.size_of(cap)[1]
         labels = {}
         for index in ch.shown:
