@@ -238,6 +238,8 @@ void CXInfoTip::SetColor(COLORREF strong, COLORREF pale) {
 void CXInfoTip::Show(std::string_view text, const POINT *at) {
   if (hwnd_ == nullptr) return;
   text_.assign(text);
+  // The window's own text too, so that tools and tests can read what the balloon says.
+  ::SetWindowTextA(hwnd_, text_.c_str());
   HDC dc = ::GetDC(hwnd_);
   HGDIOBJ old = font_ != nullptr ? ::SelectObject(dc, font_) : nullptr;
   RECT measure{0, 0, 600, 0};

@@ -283,16 +283,20 @@ TEST(MainPanel, TamilButtonTogglesThroughTheEngineNotification) {
         EXPECT_EQ(g_engine.calls.back(), "ToggleTamil");
         EXPECT_FALSE(p.TamilOn());
         EXPECT_EQ(p.Button(IDC_TAMIL)->BitmapId(), static_cast<UINT>(IDB_TAMIL_OFF));
-        EXPECT_EQ(p.IconRecord().uFlags & NIF_ICON, static_cast<UINT>(NIF_ICON));
+        EXPECT_EQ(p.IconRecord().uFlags, static_cast<UINT>(NIF_ICON));
+        // A rebuilt taskbar gets the icon again, with the image of the current state.
+        const HICON english = p.IconRecord().hIcon;
+        ::SendMessageA(p.Hwnd(), p.TaskbarCreatedMessage(), 0, 0);
+        EXPECT_EQ(p.IconRecord().uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON));
+        EXPECT_EQ(p.IconRecord().hIcon, english);
+        EXPECT_EQ(p.Button(IDC_TAMIL)->BitmapId(), static_cast<UINT>(IDB_TAMIL_OFF));
         // A notification that comes from elsewhere (the hot key) is followed the same way.
         ::PostMessageA(p.Hwnd(), p.OnOffMessage(), 1, 0);
       },
       [](CMainPanel &p) {
         EXPECT_TRUE(p.TamilOn());
         EXPECT_EQ(p.Button(IDC_TAMIL)->BitmapId(), static_cast<UINT>(IDB_TAMIL_ON));
-        // The button alone does not change the state: only the notification does.
-        const EngineBinding none{};
-        (void)none;
+        EXPECT_NE(p.IconRecord().hIcon, nullptr);
       },
   });
 }

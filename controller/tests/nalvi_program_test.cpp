@@ -30,6 +30,11 @@ TEST_F(NalviProgram, TamilButtonFollowsTheEngine) {
       << "the engine's notification changed the icon";
   EXPECT_TRUE(PumpUntil(
       [&] { return TamilButtonImage(nalvi.Item(IDC_TAMIL)) == ButtonImage::kOff; }, 3000));
+  // After the shell restarts, the icon comes back.
+  const int added = tray_.Count(NIM_ADD);
+  ::PostMessageA(nalvi.Main(), ::RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return tray_.Count(NIM_ADD) > added; }, 5000));
+  EXPECT_EQ(TamilButtonImage(nalvi.Item(IDC_TAMIL)), ButtonImage::kOff);
   ::PostMessageA(nalvi.Item(IDC_TAMIL), BM_CLICK, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return tray_.Count(NIM_MODIFY) >= 2; }, 5000));
   EXPECT_TRUE(
@@ -87,6 +92,53 @@ TEST_F(NalviProgram, OtherThemeAndTamilInterface) {
   ::GetClientRect(nalvi.Main(), &client);
   EXPECT_TRUE(Near(ScreenPixel(nalvi.Main(), 3, client.bottom - 2), 191, 110, 255, 12));
   EXPECT_NE(ui::GetText(nalvi.Item(IDC_TAMIL)), "Tamil");
+}
+
+struct FindByClass {
+  DWORD pid;
+  const char *className;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisibleOfClass(HWND hwnd, LPARAM data) {
+  auto *find = reinterpret_cast<FindByClass *>(data);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  char name[64] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (pid == find->pid && std::string(name) == find->className && ::IsWindowVisible(hwnd)) {
+    find->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND VisibleWindowOf(const CProcess &process, const char *className) {
+  FindByClass find{process.Pid(), className, nullptr};
+  ::EnumWindows(&FindVisibleOfClass, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+TEST_F(NalviProgram, IconClicksShowTheStatusAndTheMenu) {
+  Store("Language", 1);
+  CNalvi nalvi("-nosp");
+  ASSERT_NE(nalvi.Main(), nullptr);
+  ::PostMessageA(nalvi.Main(), WM_APP + 27, 0x801B, WM_LBUTTONUP);
+  HWND balloon = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (balloon = VisibleWindowOf(nalvi, "NalviInfoTip")); }, 5000));
+  EXPECT_EQ(ui::GetText(balloon), "Nalvi Tamil Software\n------------------------------------\n"
+                                  "Encoding :  TSC\nToggle Key :  ALT+K");
+  // The right button opens the tray menu; Escape closes it, and its Exit ends the program.
+  ::PostMessageA(nalvi.Main(), WM_APP + 27, 0x801B, WM_RBUTTONUP);
+  HWND menu = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (menu = VisibleWindowOf(nalvi, "#32768")); }, 5000));
+  if (menu != nullptr) {
+    ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0x010001);
+    EXPECT_TRUE(PumpUntil([&] { return VisibleWindowOf(nalvi, "#32768") == nullptr; }, 5000));
+  }
+  ::PostMessageA(nalvi.Main(), WM_COMMAND, ID_TRAY_EXIT, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !nalvi.Running(); }, 10000));
+  EXPECT_GE(tray_.Count(NIM_DELETE), 1);
 }
 
 TEST_F(NalviProgram, EnterAndEscapeDoNotCloseTheWindow) {
