@@ -21,14 +21,14 @@ TEST_F(NalviProgram, TypingInNotepadGivesTamil) {
       20000);
   ASSERT_NE(edit, nullptr);
   notepad.OnClose([frame] { ::PostMessageA(frame, WM_CLOSE, 0, 0); });
-  // Alt+K switches the engine on in notepad, then k and a make KA with the AA sign.
+  // Alt+K switches the engine on in notepad; then k, a, a make KA with the AA sign (Phonetic).
   ASSERT_TRUE(PumpUntil([&] { return tray_.Count(NIM_ADD) >= 1; }, 5000));
   const int before = tray_.Count(NIM_MODIFY);
   ::PostMessageA(edit, WM_SYSKEYDOWN, 'K', 0x20250001);
   ::PostMessageA(edit, WM_SYSKEYUP, 'K', static_cast<LPARAM>(0xE0250001u));
   EXPECT_TRUE(PumpUntil([&] { return tray_.Count(NIM_MODIFY) > before; }, 5000))
       << "the hot key reached the engine in notepad";
-  for (char c : {'k', 'a'}) {
+  for (char c : {'k', 'a', 'a'}) {
     ::PostMessageA(edit, WM_CHAR, static_cast<WPARAM>(c), static_cast<LPARAM>(1u | (0x25u << 16)));
     Pump(200);
   }
