@@ -276,21 +276,28 @@ bool CComposeDialog::Deliver(const AccountSettings &account, const ComposedMail 
   sending_ = true;
   const ComposerTexts &texts = ComposerTextsFor(Ui().language);
   SetTitle(texts.title + "  -  " + texts.sending);
+  ::SetWindowTextW(Hwnd(), L"Mevrata - Sending...");
   ::EnableWindow(Hwnd(), FALSE);
   HWND window = Hwnd();
   std::thread worker([session, window] {
+    mail::CMEVRATASMTPConnection connection;
     try {
-      mail::CMEVRATASMTPConnection connection;
       connection.SetSslVerify(session->verify);
       connection.Connect(session->host, session->auth, session->user, session->password,
                          session->port, session->ssl);
       connection.SendMail(session->message);
-      connection.Disconnect(true);
+      // The server has taken the mail: a failing QUIT after that does not undo the delivery
+      // (reporting it as not delivered would invite sending it twice).
       session->delivered = true;
-    } catch (const mail::CMEVRATASMTPException &) {
-      session->delivered = false;
+      connection.Disconnect(true);
     } catch (...) {
-      session->delivered = false;
+      // The transport's exception (or any other failure): the user sees the generic message.
+      // After a failed transaction the session's state is unknown (a mail may have been cut
+      // off inside DATA), so the connection is closed without waiting for a QUIT reply.
+      try {
+        connection.Disconnect(false);
+      } catch (...) {
+      }
     }
     session->done = true;
     ::PostMessageW(window, kSendFinished, 0, 0);
@@ -317,6 +324,7 @@ bool CComposeDialog::Deliver(const AccountSettings &account, const ComposedMail 
   ::EnableWindow(Hwnd(), TRUE);
   sending_ = false;
   SetTitle(texts.title);
+  ::SetWindowTextW(Hwnd(), L"Mevrata");
   ::SetForegroundWindow(Hwnd());
   return session->delivered;
 }
