@@ -7,6 +7,7 @@
 #include "controller/tray_geometry.h"
 #include "engine/nengine40.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -208,8 +209,9 @@ void CMainPanel::SetUpButtons() {
     if (i < texts.buttons.size()) {
       ui::SetText(b.Hwnd(), texts.buttons[i].caption);
       b.SetTip(texts.buttons[i].tip);
-      b.SetLabelFont(face, 14, id >= IDC_PAGE_NALVI && id != IDC_MANUAL ? FW_SEMIBOLD : FW_NORMAL,
-                     false, false);
+      const bool pageSelector =
+          std::find(kPageButtons.begin(), kPageButtons.end(), id) != kPageButtons.end();
+      b.SetLabelFont(face, 14, pageSelector ? FW_SEMIBOLD : FW_NORMAL, false, false);
     }
     switch (id) {
     case IDC_LOGO:

@@ -37,18 +37,20 @@ ControllerTexts MakeEnglish() {
   };
 }
 
+// The top-row captions break between their words themselves: the system's line breaking does
+// not know TSCII and would break before a vowel sign.
 ControllerTexts MakeTamil() {
   return ControllerTexts{
       {{
           {IDC_LOGO, "", Tscii(u"செய்திகளுக்கும் புதுப்பிப்புகளுக்கும் \nஎங்கள் இணையதளம் வருக.")},
           {IDC_TAMIL, Tscii(u"தமிழ்"), Tscii(u"தமிழ், ஆங்கில உள்ளீட்டு \nமுறைகளை மாற்றுக.")},
-          {IDC_SORVANAM, Tscii(u"\nசொர்வணம் சொல்செயலி"),
+          {IDC_SORVANAM, Tscii(u"\nசொர்வணம்\nசொல்செயலி"),
            Tscii(u"சொர்வணம் தமிழ்/ஆங்கில \nசொல்செயலியைத் தொடங்குக.")},
-          {IDC_MEVRATA, Tscii(u"\nமெவ்ரதா மின்னஞ்சல்"), Tscii(u"மெவ்ரதா மின்னஞ்சல் \nநிரலைத் தொடங்குக.")},
-          {IDC_KEYBOARD, Tscii(u"\nதிரை விசைப்பலகை"),
+          {IDC_MEVRATA, Tscii(u"\nமெவ்ரதா\nமின்னஞ்சல்"), Tscii(u"மெவ்ரதா மின்னஞ்சல் \nநிரலைத் தொடங்குக.")},
+          {IDC_KEYBOARD, Tscii(u"\nதிரை\nவிசைகள்"),
            Tscii(u"திரை விசைப்பலகையைக் \nகாட்டுக அல்லது மறைக்க.")},
-          {IDC_MANUAL, Tscii(u"\nபயனர் கையேடு"), Tscii(u"நல்வி மென்பொருளின் \nபயனர் கையேடு.")},
-          {IDC_ABOUT, Tscii(u"\nநல்வி பற்றி"), Tscii(u"நல்வி தமிழ் மென்பொருள் \nபற்றிய தகவல்.")},
+          {IDC_MANUAL, Tscii(u"\nபயனர்\nகையேடு"), Tscii(u"நல்வி மென்பொருளின் \nபயனர் கையேடு.")},
+          {IDC_ABOUT, Tscii(u"\nநல்வி\nபற்றி"), Tscii(u"நல்வி தமிழ் மென்பொருள் \nபற்றிய தகவல்.")},
           {IDC_PAGE_NALVI, Tscii(u"நல்வி"), Tscii(u"நல்வி தமிழ் மென்பொருளின் \nஅமைப்புகள்.")},
           {IDC_PAGE_SORVANAM, Tscii(u"சொர்வணம்"),
            Tscii(u"சொர்வணம் தமிழ்/ஆங்கில \nசொல்செயலியின் அமைப்புகள்.")},
