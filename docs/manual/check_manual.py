@@ -35,14 +35,16 @@ def run(*cmd):
 
 
 def titles(source):
-    out = []
+    """The manual's title and its section and subsection titles, in order."""
+    title, sections = "", []
     with open(source, encoding="utf-8") as f:
         for line in f:
             if line.startswith("%title "):
-                out.append(line[7:].strip())
+                title = line[7:].strip()
             elif line.startswith("# ") or line.startswith("## "):
-                out.append(line.lstrip("#").strip())
-    return [re.sub(r"\*\*(.+?)\*\*|`(.+?)`", lambda m: m.group(1) or m.group(2), t) for t in out]
+                sections.append(line.lstrip("#").strip())
+    unmark = lambda t: re.sub(r"\*\*(.+?)\*\*|`(.+?)`", lambda m: m.group(1) or m.group(2), t)
+    return unmark(title), [unmark(t) for t in sections]
 
 
 def squash(text):
@@ -70,15 +72,19 @@ def check(pdf, source, tamil):
 
     text = run("pdftotext", "-enc", "UTF-8", pdf, "-")
     flat = squash(text)
-    at = 0
-    for title in titles(source):
-        # Section titles are numbered in the PDF ("3. First start"); the contents list them
-        # once before the body, so each title is searched for after the previous one.
-        found = flat.find(squash(title), at)
-        if found < 0:
-            fail(f"{pdf}: title missing from the text: {title!r}")
-        else:
-            at = found
+    title, sections = titles(source)
+    at = flat.find(squash(title))
+    if at < 0:
+        fail(f"{pdf}: the title {title!r} is missing from the text")
+        at = 0
+    # Every section title appears twice, in order: in the contents, then over its section.
+    for place in ("contents", "body"):
+        for section in sections:
+            found = flat.find(squash(section), at)
+            if found < 0:
+                fail(f"{pdf}: {section!r} is missing from the {place}")
+            else:
+                at = found + len(squash(section))
 
     if tamil:
         letters = [c for c in text if unicodedata.category(c).startswith("L")]
