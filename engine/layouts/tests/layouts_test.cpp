@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/tools/typing_session.h"
 
@@ -322,6 +323,42 @@ TEST(KeyMessages, AfterAnArrowKeyNIsTheDentalNnna) {
     session.app().PressKey(session.window(), 37); // left arrow
     session.Type("n");
     EXPECT_EQ(session.Rendered(), encoding == kUni ? "அன்" : "ab fd");
+  }
+}
+
+TEST(KeyMessages, WordGetsItsExtraBackspaces) {
+  struct WordCase {
+    int layout;
+    std::string_view before;
+    std::string_view key;
+    std::vector<std::string> trace;
+  };
+  const WordCase cases[] = {
+      // Tamil99: after an explicit a, one backspace ahead of the key's own output.
+      {kTamil99,
+       "ha",
+       "h",
+       {"PostMessageA WM_CHAR 08 0", "PostMessageA WM_CHAR 08 0", "PostMessageW WM_CHAR 0b95 0"}},
+      // Phonetic: a space written ahead of an independent E.
+      {kPhonetic,
+       "",
+       "e",
+       {"PostMessageA WM_CHAR 08 0", "PostMessageA WM_CHAR 20 0", "PostMessageA WM_CHAR 08 0",
+        "PostMessageW WM_CHAR 0b8e 0"}},
+      // Old Typewriter: one backspace ahead of the letter that takes the pending sign.
+      {kOldTypewriter,
+       ";",
+       "f",
+       {"PostMessageA WM_CHAR 08 0", "PostMessageA WM_CHAR 08 0", "PostMessageW WM_CHAR 0b95 0",
+        "PostMessageW WM_CHAR 0bcd 0"}},
+  };
+  for (const WordCase &c : cases) {
+    SCOPED_TRACE(c.layout);
+    TypingSession session(c.layout, kUni, "WINWORD.EXE");
+    session.Type(c.before);
+    session.app().ClearCalls();
+    session.Type(c.key);
+    EXPECT_EQ(session.Trace(), c.trace);
   }
 }
 
