@@ -112,15 +112,18 @@ bool ColourPopup::Create(const RECT &button) {
     work = info.rcWork;
   else
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const Point at =
-      PlacePopup({button.left, button.top, button.right, button.bottom}, layout_.window.Width(),
-                 layout_.window.Height(), {work.left, work.top, work.right, work.bottom});
+  // The window's outer size: the layout's client area and the border.
+  RECT outer{0, 0, layout_.window.Width(), layout_.window.Height()};
+  ::AdjustWindowRectEx(&outer, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  const Point at = PlacePopup({button.left, button.top, button.right, button.bottom}, width, height,
+                              {work.left, work.top, work.right, work.bottom});
   const wchar_t *cls = RegisterPopupClass();
   if (cls == nullptr) return false;
   hwnd_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, cls, L"", WS_POPUP | WS_BORDER, at.x,
-                            at.y, layout_.window.Width() + 2, layout_.window.Height() + 2,
-                            ::GetAncestor(picker_, GA_ROOT), nullptr, ::GetModuleHandleW(nullptr),
-                            nullptr);
+                            at.y, width, height, ::GetAncestor(picker_, GA_ROOT), nullptr,
+                            ::GetModuleHandleW(nullptr), nullptr);
   if (hwnd_ == nullptr) return false;
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ColourPopup::Proc));
