@@ -131,8 +131,9 @@ bool FormattingToolbar::Create(CRulerRichEditCtrl &host, HWND parent, HFONT font
                                                                 {kAlignRightId, L"\u2261R"},
                                                                 {kBulletsId, L"\u2022"}}};
   for (const auto &[id, caption] : buttons) {
+    // The buttons stand for images, not texts of the UI language: a Latin face shows them.
     HWND b = MakeChild(L"BUTTON", caption, BS_CHECKBOX | BS_PUSHLIKE, x, kTop, kButton, 22, hwnd_,
-                       id, font);
+                       id, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
     if (b == nullptr) return false;
     x += kButton;
     if (id == kUnderlineId || id == kAlignRightId) x += kSeparator;
