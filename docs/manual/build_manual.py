@@ -367,7 +367,7 @@ class Renderer:
                 rows.append((0, f"{block[2]}. {plain(block[1])}", block, True))
             elif block[0] == "h2":
                 rows.append((18, plain(block[1]), block, False))
-        row_h = 16.0
+        row_h = 19.0 if self.doc.meta["lang"] == "ta" else 16.0
         hh = self.size_of(heading)[1]
 
         def draw(x, y):
@@ -380,7 +380,9 @@ class Renderer:
                 link = f"page={page} pos=[{MARGIN_X} {self.anchors[id(block)][1]}]"
                 self.ctx.tag_begin(self.cairo.TAG_LINK, link)
                 self.draw_layout(name, x + indent, yy)
-                self.draw_layout(num, x + CONTENT_W - self.size_of(num)[0], yy)
+                # The number stands on the same baseline as the (possibly Tamil) title.
+                drop = (name.get_baseline() - num.get_baseline()) / self.Pango.SCALE
+                self.draw_layout(num, x + CONTENT_W - self.size_of(num)[0], yy + drop)
                 self.ctx.tag_end(self.cairo.TAG_LINK)
                 yy += row_h
 
@@ -414,7 +416,6 @@ class Renderer:
                 labels[(index, shift)] = self.layout(self.escape(text), size, family=family)
 
         def draw(x, y):
-            c = self.ctx
             for index in ch.shown:
                 left, top, right, bottom, key_type = ch.keys[index]
                 kx, ky = x + (left - ch.left) * scale, y + (top - ch.top) * yscale
@@ -442,7 +443,6 @@ class Renderer:
                     w, h = self.size_of(p_lay)
                     self.draw_layout(p_lay, kx + kw - w - 3.5, ky + kh - h - 1.0,
                                      self.label_colour(plain_top[1]))
-            cw, chh = self.size_of(cap)
             self.draw_layout(cap, x, y + height + 6, INK)
 
         return 12, height + 8 + cap_h, draw
