@@ -10,6 +10,7 @@
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
 #include "common/stored_password.h"
+#include "mail/composer/composer_core.h"
 #include "mail/composer/resource.h"
 #include "mail/composer/ruler_rich_edit.h"
 
@@ -263,7 +264,13 @@ private:
 
 class ComposerTest : public ::testing::Test {
 protected:
-  void SetUp() override { work_ = WorkFolder(); }
+  void SetUp() override {
+    work_ = WorkFolder();
+    // English texts unless a test asks for another language.
+    nalvi::settings::CSettingsKey<char> key;
+    ASSERT_TRUE(key.OpenPath(nalvi::settings::kNalviPath.Get<char>(), true));
+    key.PutInt(nalvi::settings::names::kLanguage.Get<char>(), 1);
+  }
   std::wstring Path(const wchar_t *name) const { return work_ + L"\\" + name; }
   std::wstring work_;
 };
@@ -420,6 +427,30 @@ TEST_F(ComposerTest, AttachingTwoFilesJoinsThemWithComma) {
   EXPECT_NE(list.substr(0, comma).find(L"one.txt"), std::wstring::npos);
   EXPECT_NE(list.substr(comma + 2).find(L"two.txt"), std::wstring::npos);
   EXPECT_EQ(list.find(L", ", comma + 1), std::wstring::npos);
+}
+
+TEST_F(ComposerTest, OutOfRangeLanguageGivesTamilTexts) {
+  using namespace nalvi::settings;
+  CSettingsKey<char> key;
+  ASSERT_TRUE(key.OpenPath(kNalviPath.Get<char>(), true));
+  key.PutInt(names::kLanguage.Get<char>(), 7);
+  key.PutInt(names::kColor.Get<char>(), 9);
+  std::string send, subject;
+  {
+    Composer c;
+    ASSERT_TRUE(c.Ready());
+    char text[256] = {};
+    ::SendMessageA(c.Item(IDC_SEND), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    send = text;
+    ::SendMessageA(c.Item(IDC_SUBJECT_LABEL), WM_GETTEXT, sizeof text,
+                   reinterpret_cast<LPARAM>(text));
+    subject = text;
+  }
+  key.PutInt(names::kLanguage.Get<char>(), 1);
+  key.PutInt(names::kColor.Get<char>(), 2);
+  EXPECT_EQ(send, ComposerTextsFor(0).sendButton);
+  EXPECT_EQ(subject, ComposerTextsFor(0).subjectLabel);
+  EXPECT_NE(send, "Send");
 }
 
 // --- Send ---
