@@ -337,10 +337,15 @@ void CMEVRATASMTPConnection::SendMail(const MailSource &message) {
   }
   SendBytes("DATA\r\n");
   if (!ReadCommandResponse(354)) Fail(MailMessage::UnexpectedDataResponse);
+  // Until the final dot is sent the server reads everything as message data: a failure in
+  // between (a part that cannot be rendered, a broken send) leaves no way to end the session
+  // politely, and ending the data would deliver a cut message. Disconnect then just closes.
+  inData_ = true;
   DataWriter writer(*this);
   message.Render(writer);
   writer.Flush();
   SendBytes("\r\n.\r\n");
+  inData_ = false;
   if (!ReadCommandResponse(250)) Fail(MailMessage::UnexpectedEndOfMessageResponse);
 }
 
@@ -377,7 +382,7 @@ void CMEVRATASMTPConnection::SendMail(const CMEVRATASMTPMessage &message) {
 
 void CMEVRATASMTPConnection::Disconnect(bool graceful) {
   std::optional<CMEVRATASMTPException> failure;
-  if (connected_ && graceful) {
+  if (connected_ && graceful && !inData_) {
     try {
       SendBytes("QUIT\r\n");
       if (!ReadCommandResponse(221))
@@ -387,6 +392,7 @@ void CMEVRATASMTPConnection::Disconnect(bool graceful) {
     }
   }
   connected_ = false;
+  inData_ = false;
   CloseTransport();
   if (failure) throw *failure;
 }

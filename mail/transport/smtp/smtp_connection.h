@@ -61,8 +61,9 @@ public:
   // to close.
   void SendMail(const CMEVRATASMTPMessage &message);
   void SendMail(const MailSource &message);
-  // When connected and graceful: QUIT, expecting 221. Always closes; raises a QUIT failure only
-  // after closing.
+  // When connected and graceful: QUIT, expecting 221 (not when a send failed in the middle of
+  // the message data: then the server would read QUIT as data). Always closes; raises a QUIT
+  // failure only after closing.
   void Disconnect(bool graceful = true);
 
   bool IsConnected() const { return connected_; }
@@ -129,6 +130,7 @@ private:
   bool useSsl_ = false;
   CWSocket socket_;
   bool connected_ = false;
+  bool inData_ = false; // between DATA's 354 and the final dot
   std::string lastResponse_;
   std::string heloHostName_ = "auto";
   long timeout_ = 60000;

@@ -12,6 +12,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 import xml.sax.saxutils
 
 import smtp_servers
@@ -64,10 +65,11 @@ def main():
     results = []
 
     def case(name, fn):
+        t0 = time.monotonic()
         try:
             fn()
             results.append((name, None))
-            print(f"[       OK ] {name}")
+            print(f"[       OK ] {name} ({time.monotonic() - t0:.1f} s)")
         except Exception as e:  # one failing case does not stop the others
             results.append((name, f"{type(e).__name__}: {e}"))
             print(f"[  FAILED  ] {name}: {e}")

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace nalvi::mail {
@@ -306,6 +307,37 @@ TEST(Faults, WrongQuitReplyReachesOnlyAnExplicitDisconnect) {
   EXPECT_EQ(o.code, Msg(518));
   EXPECT_EQ(o.text, "Unexpected QUIT response, Last Response: 500 what?");
   EXPECT_FALSE(c.IsConnected());
+}
+
+// A part that cannot be rendered after DATA: the mail must not be ended (a cut message would be
+// delivered) and QUIT would be read as data, so the connection is simply closed.
+struct FailingMail final : MailSource {
+  std::string FromAddress() const override { return "sender@fault.test"; }
+  std::vector<std::string> Recipients() const override { return {"someone@fault.test"}; }
+  void Render(MailDataSink &sink) const override {
+    sink.Write("Subject: cut\r\n\r\nfirst part of the body\r\n");
+    throw CMEVRATASMTPException(MailMessage::FailedBodyPartBody);
+  }
+};
+
+TEST(Faults, FailureInTheDataClosesWithoutQuitOrFinalDot) {
+  NALVI_REQUIRE_PORT(port, "FAULT_DATA_ABORT_PORT");
+  CMEVRATASMTPConnection c;
+  c.Connect("127.0.0.1", 0, "", "", port);
+  const Outcome o = Attempt([&] { c.SendMail(FailingMail()); });
+  EXPECT_EQ(o.code, Msg(514));
+  const auto t0 = std::chrono::steady_clock::now();
+  c.Disconnect(true); // no QUIT: nothing to wait for
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_FALSE(c.IsConnected());
+  // The server saw the connection end inside the data: no message, no QUIT.
+  std::string log;
+  for (int i = 0; i < 50 && log.find("(closed") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    log = FaultLog("DATA_ABORT");
+  }
+  EXPECT_NE(log.find("(closed in the data)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("QUIT"), std::string::npos) << log;
 }
 
 TEST(Faults, EndlessReplyIsCutAtOneMiB) {

@@ -103,8 +103,10 @@ class Script:
                 while not data.endswith(b"\r\n.\r\n"):
                     chunk = conn.recv(65536)
                     if not chunk:
+                        self.record(b"(closed in the data)\r\n")
                         return
                     data += chunk
+                self.record(b"(data of %d bytes)\r\n" % len(data))
                 conn.sendall(b"250 queued\r\n")
             if verb == "QUIT":
                 return
@@ -152,5 +154,6 @@ def fault_cases(logdir):
             "RCPT TO:<forward@fault.test>": b"251 user not local; will forward\r\n",
             "RCPT TO:<nobody@fault.test>": b"550 no such user here\r\n"}),
         script("QUIT_WRONG", replies={"QUIT": b"500 what?\r\n"}),
+        script("DATA_ABORT"),
         ("ENDLESS", endless_greeting),
     ]
