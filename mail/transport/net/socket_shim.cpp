@@ -1,5 +1,6 @@
 #include "mail/transport/net/socket_shim.h"
 
+#include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
@@ -70,6 +71,35 @@ int FromErrno(int e) {
 }
 #endif
 
+// Texts of the numbers this layer raises, for systems without a message table (or with a
+// table that lacks them, as under some emulators).
+std::string KnownErrorText(long error) {
+  switch (error) {
+  case kErrorAccessDenied: return "Access is denied.";
+  case kErrorBadNetResponse: return "The specified server cannot perform the requested operation.";
+  case kErrorUnexpectedNetwork: return "An unexpected network error occurred.";
+  case kErrorInvalidParameter: return "The parameter is incorrect.";
+  case kErrorConnectionRefused: return "The remote computer refused the network connection.";
+  case 8: return "Not enough memory resources are available to process this command.";
+  case 14: return "Not enough storage is available to complete this operation.";
+  case kWsaInvalidArgument: return "An invalid argument was supplied.";
+  case 10053: return "An established connection was aborted by the software in your host machine.";
+  case 10054: return "An existing connection was forcibly closed by the remote host.";
+  case kWsaTimedOut: return "The connection attempt timed out.";
+  case kWsaConnectionRefused:
+    return "No connection could be made because the target machine actively refused it.";
+  case kWsaHostNotFound: return "No such host is known.";
+  default: break;
+  }
+  char buffer[32];
+  if (error < 0 || error > 0xFFFF)
+    std::snprintf(buffer, sizeof buffer, "Error 0x%08lX",
+                  static_cast<unsigned long>(error) & 0xFFFFFFFFul);
+  else
+    std::snprintf(buffer, sizeof buffer, "Error %ld", error);
+  return buffer;
+}
+
 } // namespace
 
 #ifdef _WIN32
@@ -124,7 +154,7 @@ std::string ErrorText(long error) {
   std::string text(buffer, n);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
     text.pop_back();
-  if (text.empty()) text = "Error " + std::to_string(error);
+  if (text.empty()) text = KnownErrorText(error);
   return text;
 }
 
@@ -170,24 +200,7 @@ int WaitReadable(NativeSocket s, long milliseconds) {
 }
 
 std::string ErrorText(long error) {
-  switch (error) {
-  case kErrorAccessDenied: return "Access is denied.";
-  case kErrorBadNetResponse: return "The specified server cannot perform the requested operation.";
-  case kErrorUnexpectedNetwork: return "An unexpected network error occurred.";
-  case kErrorInvalidParameter: return "The parameter is incorrect.";
-  case kErrorConnectionRefused: return "The remote computer refused the network connection.";
-  case 8: return "Not enough memory resources are available to process this command.";
-  case 14: return "Not enough storage is available to complete this operation.";
-  case kWsaInvalidArgument: return "An invalid argument was supplied.";
-  case 10053: return "An established connection was aborted by the software in your host machine.";
-  case 10054: return "An existing connection was forcibly closed by the remote host.";
-  case kWsaTimedOut: return "The connection attempt timed out.";
-  case kWsaConnectionRefused:
-    return "No connection could be made because the target machine actively refused it.";
-  case kWsaHostNotFound: return "No such host is known.";
-  default: break;
-  }
-  return "Error " + std::to_string(error);
+  return KnownErrorText(error);
 }
 
 void YieldThread() {

@@ -85,11 +85,11 @@ std::string CMEVRATASMTPException::Describe() const {
       return out;
     }
   }
+  if (facility == kFacilitySystem) return shim::ErrorText(static_cast<long>(number));
 #ifdef _WIN32
-  // The system message table knows facility-7 values and the SSPI results alike.
+  // The system message table knows the SSPI results and the other complete values too.
   return shim::ErrorText(static_cast<long>(m_code));
 #else
-  if (facility == kFacilitySystem) return shim::ErrorText(static_cast<long>(number));
   switch (m_code) {
   case 0x80090302u: return "The function requested is not supported";
   case 0x80090300u: return "Not enough memory is available to complete this request";

@@ -1,5 +1,6 @@
 // The session's parts that need no server: reply assembly, challenge decoding, HMAC-MD5 and the
 // authentication responses, the exception's codes and texts.
+#include "mail/transport/net/wsocket.h"
 #include "mail/transport/smtp/reply_buffer.h"
 #include "mail/transport/smtp/smtp_auth.h"
 #include "mail/transport/smtp_exception.h"
@@ -151,6 +152,7 @@ TEST(Exception, CodesAndTexts) {
   EXPECT_EQ(MailResultFacility(s.Code()), 7u);
   EXPECT_TRUE(s.LastResponse().empty());
   EXPECT_FALSE(s.Describe().empty());
+  EXPECT_EQ(s.Describe(), CWSocketException(10060).Text()); // the system's text for 10060
   EXPECT_EQ(s.Describe().find("Last Response"), std::string::npos);
   EXPECT_FALSE(CMEVRATASMTPException(kMailOutOfMemory).Describe().empty());
 }
