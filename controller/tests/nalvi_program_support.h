@@ -164,7 +164,12 @@ public:
           return main_ != nullptr || !Running();
         },
         20000);
-    // Initialisation ends with the icon and the centring; give the loop a moment.
+    // The window exists before its initialisation has run: wait for its captions (set before
+    // the engine is bound), then, unless it starts hidden, for it to show.
+    PumpUntil([this] { return main_ == nullptr || !ui::GetText(Item(IDC_ENCODING_TEXT)).empty(); },
+              20000);
+    if (arguments.find("-min") == std::string::npos)
+      PumpUntil([this] { return main_ == nullptr || ::IsWindowVisible(main_) != FALSE; }, 10000);
     Pump(300);
   }
   HWND Main() const { return main_; }
