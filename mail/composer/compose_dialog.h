@@ -51,7 +51,11 @@ public:
 protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
+  // Enter and Escape in the fields do not end the compose window (a stray key would throw the
+  // message away); the close box and WM_CLOSE do.
   void OnOK() override {}
+  void OnCancel() override {}
+  void OnClose() override { EndDialog(IDCANCEL); }
   bool OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT &result) override;
 
 private:

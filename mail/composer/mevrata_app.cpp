@@ -74,7 +74,7 @@ protected:
     ReadThemeAndLanguage();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
-    if (::FindWindowW(nullptr, L"MevrataEmail") == nullptr || owner_.Get() == nullptr)
+    if (owner_.Get() == nullptr)
       owner_.Reset(::CreateWindowExW(0, OwnerClass(), L"MevrataEmail", WS_POPUP, CW_USEDEFAULT,
                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                      ::GetModuleHandleW(nullptr), nullptr));

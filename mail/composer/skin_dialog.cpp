@@ -97,14 +97,18 @@ INT_PTR CSkinDialog::Handle(UINT msg, WPARAM wparam, LPARAM lparam) {
       OnOK();
       return TRUE;
     }
-    if (id == IDCANCEL || id == IDC_CLOSE_BOX) {
-      if (id == IDC_CLOSE_BOX && HIWORD(wparam) != BN_CLICKED) return FALSE;
+    if (id == IDCANCEL) {
       OnCancel();
+      return TRUE;
+    }
+    if (id == IDC_CLOSE_BOX) {
+      if (HIWORD(wparam) != BN_CLICKED) return FALSE;
+      OnClose();
       return TRUE;
     }
     return OnCommand(id, HIWORD(wparam), reinterpret_cast<HWND>(lparam)) ? TRUE : FALSE;
   }
-  case WM_CLOSE: OnCancel(); return TRUE;
+  case WM_CLOSE: OnClose(); return TRUE;
   case WM_LBUTTONDOWN:
     // Dragging by any point of the surface.
     ::ReleaseCapture();

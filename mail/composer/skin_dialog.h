@@ -52,6 +52,8 @@ protected:
   virtual BOOL OnInitDialog() { return TRUE; }
   virtual void OnOK() { EndDialog(IDOK); }
   virtual void OnCancel() { EndDialog(IDCANCEL); }
+  // The close box and WM_CLOSE.
+  virtual void OnClose() { OnCancel(); }
   virtual bool OnCommand(int /*id*/, int /*code*/, HWND /*control*/) { return false; }
   // Messages the dialog handles itself before the skin does; true when handled (result in
   // `result`).

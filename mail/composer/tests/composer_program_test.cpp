@@ -427,6 +427,12 @@ TEST_F(ComposerTest, AttachingTwoFilesJoinsThemWithComma) {
   EXPECT_NE(list.substr(0, comma).find(L"one.txt"), std::wstring::npos);
   EXPECT_NE(list.substr(comma + 2).find(L"two.txt"), std::wstring::npos);
   EXPECT_EQ(list.find(L", ", comma + 1), std::wstring::npos);
+
+  // Escape (IDCANCEL) does not throw the message away; the close box ends the program.
+  ::PostMessageW(c.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(::WaitForSingleObject(c.Process(), 1500), static_cast<DWORD>(WAIT_TIMEOUT));
+  c.Click(IDC_CLOSE_BOX);
+  EXPECT_EQ(::WaitForSingleObject(c.Process(), kWait), WAIT_OBJECT_0);
 }
 
 TEST_F(ComposerTest, OutOfRangeLanguageGivesTamilTexts) {
