@@ -50,12 +50,25 @@ TEST_F(HookTest, SecondControllerIsRefused) {
 // ---- typing through the layouts ---------------------------------------------------------------
 
 // A copy of the target named like Notepad, whose edit field takes posted backspaces (an Edit
-// window erases on the character 8, not on a Backspace key-down sent to it).
-std::string NotepadTarget() {
-  const std::string copy = ExeFolder() + "\\NOTEPAD.EXE";
-  ::CopyFileA(TargetExe().c_str(), copy.c_str(), FALSE);
-  return copy;
-}
+// window erases on the character 8, not on a Backspace key-down sent to it). It lives in a
+// folder of its own: beside the test programs it would be found in place of the system's
+// notepad by other tests that start "notepad.exe".
+class NotepadCopy {
+public:
+  NotepadCopy() : folder_(ExeFolder() + "\\notepad-copy"), exe_(folder_ + "\\NOTEPAD.EXE") {
+    ::CreateDirectoryA(folder_.c_str(), nullptr);
+    ::CopyFileA(TargetExe().c_str(), exe_.c_str(), FALSE);
+  }
+  ~NotepadCopy() {
+    ::DeleteFileA(exe_.c_str());
+    ::RemoveDirectoryA(folder_.c_str());
+  }
+  const std::string &exe() const { return exe_; }
+
+private:
+  std::string folder_;
+  std::string exe_;
+};
 
 struct TypingCase {
   const char *name;
@@ -76,13 +89,13 @@ TEST_F(HookTest, LayoutsTypeIntoAnotherProcess) {
       {"New Typewriter prefix sign", 2, kEncodingUnicodeId, "bf", L"\u0B95\u0BC6", ""},
       {"Old Typewriter sign key", 3, kEncodingTsc, ";f", L"", "\xEC"},
   };
-  const std::string exe = NotepadTarget();
+  const NotepadCopy notepad;
   for (const TypingCase &c : cases) {
     SCOPED_TRACE(c.name);
     ::SetTamilKeyboard(c.layout);
     ::SetTamilEncodings(c.encoding);
     // A fresh process: its code table is built for the encoding at its activation.
-    TargetProcess target = TargetProcess::Start(exe);
+    TargetProcess target = TargetProcess::Start(notepad.exe());
     ASSERT_TRUE(target.Ready());
     const std::size_t seen = Notifications().size();
     PressHotKey(target.edit());
