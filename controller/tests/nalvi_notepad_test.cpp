@@ -4,6 +4,41 @@
 namespace nalvi::controller::program_test {
 namespace {
 
+struct WindowSearch {
+  DWORD pid;
+  const char *className;
+  HWND found = nullptr;
+  std::string classes;
+};
+
+BOOL CALLBACK SearchWindows(HWND hwnd, LPARAM data) {
+  auto *search = reinterpret_cast<WindowSearch *>(data);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != search->pid) return TRUE;
+  char name[64] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  search->classes.append(name).append(" ");
+  if (search->className != nullptr && std::string(name) == search->className) {
+    search->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The top-level window of class `className` of process `pid`, or null.
+HWND WindowOf(DWORD pid, const char *className) {
+  WindowSearch search{pid, className, nullptr, {}};
+  ::EnumWindows(&SearchWindows, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string WindowClassesOf(DWORD pid) {
+  WindowSearch search{pid, nullptr, nullptr, {}};
+  ::EnumWindows(&SearchWindows, reinterpret_cast<LPARAM>(&search));
+  return search.classes;
+}
+
 TEST_F(NalviProgram, TypingInNotepadGivesTamil) {
   Store("Encoding", 0); // UNICODE: the letters arrive as they are
   CNalvi nalvi("-nosp");
@@ -14,11 +49,18 @@ TEST_F(NalviProgram, TypingInNotepadGivesTamil) {
   HWND frame = nullptr;
   PumpUntil(
       [&] {
-        frame = ::FindWindowA("Notepad", nullptr);
+        frame = WindowOf(notepad.Pid(), "Notepad");
         edit = frame != nullptr ? ::FindWindowExA(frame, nullptr, "Edit", nullptr) : nullptr;
-        return edit != nullptr;
+        return edit != nullptr || !notepad.Running();
       },
-      20000);
+      30000);
+  if (edit == nullptr) {
+    DWORD code = 0;
+    ::GetExitCodeProcess(notepad.Handle(), &code);
+    ADD_FAILURE() << "notepad's edit window did not appear; running " << notepad.Running()
+                  << ", exit code " << code << ", frame " << frame
+                  << ", windows of it: " << WindowClassesOf(notepad.Pid());
+  }
   ASSERT_NE(edit, nullptr);
   notepad.OnClose([frame] { ::PostMessageA(frame, WM_CLOSE, 0, 0); });
   // Alt+K switches the engine on in notepad; then k, a, a make KA with the AA sign (Phonetic).
