@@ -43,7 +43,11 @@ TEST_F(NalviProgram, TypingInNotepadGivesTamil) {
   Store("Encoding", 0); // UNICODE: the letters arrive as they are
   CNalvi nalvi("-nosp");
   ASSERT_NE(nalvi.Main(), nullptr);
-  CProcess notepad("notepad.exe");
+  // The system's notepad by its full path: a program of that name in our own folder would
+  // come first in the search.
+  char system[MAX_PATH] = {};
+  ASSERT_GT(::GetSystemDirectoryA(system, MAX_PATH), 0u);
+  CProcess notepad(std::string(system) + "\\notepad.exe");
   ASSERT_TRUE(notepad.Started());
   HWND edit = nullptr;
   HWND frame = nullptr;
