@@ -179,5 +179,29 @@ TEST(Mallinor, StopWritesTheSelectionsToTheCurrentFolder) {
       << "nothing is written beside the program";
 }
 
+TEST(Mallinor, LoadsTheEngineWithItsSettings) {
+  const std::string folder = MakeFolder("typing");
+  Mallinor m(folder); // defaults: TSC, Phonetic, Alt+T
+  ASSERT_NE(m.dialog(), nullptr);
+  engine::test::TargetProcess target =
+      engine::test::TargetProcess::Start(engine::test::TargetExe());
+  ASSERT_TRUE(target.Ready());
+  // Alt+T activates Tamil in the target; then k is KA with pulli, one TSCII byte.
+  const LPARAM alt = static_cast<LPARAM>(0x20140001u);
+  ::PostMessageA(target.edit(), WM_SYSKEYDOWN, 'T', alt);
+  ::PostMessageA(target.edit(), WM_SYSKEYUP, 'T', alt | static_cast<LPARAM>(0xC0000000u));
+  engine::test::TypeKeys(target.edit(), "k");
+  std::string text;
+  PumpUntil(
+      [&] {
+        text = engine::test::TextA(target.edit());
+        return text == "\xEC";
+      },
+      5000);
+  EXPECT_EQ(text, "\xEC");
+  ::PostMessageA(m.dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(m.Exited(10000));
+}
+
 } // namespace
 } // namespace nalvi::portable
