@@ -49,20 +49,24 @@ TEST_F(HookTest, SecondControllerIsRefused) {
 
 // ---- typing through the layouts ---------------------------------------------------------------
 
-// A copy of the target named like Notepad, whose edit field takes posted backspaces (an Edit
-// window erases on the character 8, not on a Backspace key-down sent to it). It lives in a
-// folder of its own: beside the test programs it would be found in place of the system's
-// notepad by other tests that start "notepad.exe".
-class NotepadCopy {
+// A copy of the target under an application's executable name, so that the engine classifies
+// it as that application. It lives in a folder of its own: a NOTEPAD.EXE beside the test
+// programs would be found in place of the system's notepad by other tests that start it.
+// (The Notepad copy is also what the layout cases type into: an Edit window erases on the
+// character 8, which Notepad's class posts, not on a Backspace key-down sent to it.)
+class NamedCopy {
 public:
-  NotepadCopy() : folder_(ExeFolder() + "\\notepad-copy"), exe_(folder_ + "\\NOTEPAD.EXE") {
+  explicit NamedCopy(const std::string &name)
+      : folder_(ExeFolder() + "\\copy-" + name), exe_(folder_ + "\\" + name) {
     ::CreateDirectoryA(folder_.c_str(), nullptr);
     ::CopyFileA(TargetExe().c_str(), exe_.c_str(), FALSE);
   }
-  ~NotepadCopy() {
+  ~NamedCopy() {
     ::DeleteFileA(exe_.c_str());
     ::RemoveDirectoryA(folder_.c_str());
   }
+  NamedCopy(const NamedCopy &) = delete;
+  NamedCopy &operator=(const NamedCopy &) = delete;
   const std::string &exe() const { return exe_; }
 
 private:
@@ -89,7 +93,7 @@ TEST_F(HookTest, LayoutsTypeIntoAnotherProcess) {
       {"New Typewriter prefix sign", 2, kEncodingUnicodeId, "bf", L"\u0B95\u0BC6", ""},
       {"Old Typewriter sign key", 3, kEncodingTsc, ";f", L"", "\xEC"},
   };
-  const NotepadCopy notepad;
+  const NamedCopy notepad("NOTEPAD.EXE");
   for (const TypingCase &c : cases) {
     SCOPED_TRACE(c.name);
     ::SetTamilKeyboard(c.layout);
@@ -109,6 +113,61 @@ TEST_F(HookTest, LayoutsTypeIntoAnotherProcess) {
           << "text has " << TextA(target.edit()).size() << " bytes";
     }
   }
+}
+
+// The executable's name decides how output is delivered.
+TEST_F(HookTest, ApplicationsAreClassifiedByTheirExecutableNames) {
+  struct Case {
+    const char *exe;
+    unsigned layout;
+    int encoding;
+    const char *keys;
+    std::wstring unicode;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      // Word: every output is preceded by one more posted backspace, which takes the 2.
+      {"WINWORD.EXE", 1, kEncodingUnicodeId, "12h", L"1\u0B95", ""},
+      {"NOTEPAD.EXE", 1, kEncodingUnicodeId, "12h", L"12\u0B95", ""},
+      // WordPad with TAM shows consonants with the I sign as single glyphs (and, the flag being
+      // shared, so does every TAM program activated after it: Notepad comes first).
+      {"NOTEPAD.EXE", 0, kEncodingTam, "ki", L"", "\xE8\xA4"},
+      {"WORDPAD.EXE", 0, kEncodingTam, "ki", L"", "\x41"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.exe) + " " + c.keys);
+    ::SetTamilKeyboard(c.layout);
+    ::SetTamilEncodings(c.encoding);
+    const NamedCopy copy(c.exe);
+    TargetProcess target = TargetProcess::Start(copy.exe());
+    ASSERT_TRUE(target.Ready());
+    const std::size_t seen = Notifications().size();
+    PressHotKey(target.edit());
+    ASSERT_TRUE(WaitForNotifications(seen + 1));
+    TypeKeys(target.edit(), c.keys);
+    if (c.encoding == kEncodingUnicodeId) {
+      EXPECT_TRUE(PumpUntil([&] { return TextW(target.edit()) == c.unicode; }, 5000))
+          << "text has " << TextW(target.edit()).size() << " code units";
+    } else {
+      EXPECT_TRUE(PumpUntil([&] { return TextA(target.edit()) == c.bytes; }, 5000))
+          << "text is " << TextA(target.edit());
+    }
+  }
+}
+
+TEST_F(HookTest, TypingInAComboBoxEditFieldStaysLatin) {
+  ::SetTamilKeyboard(0);
+  ::SetTamilEncodings(kEncodingUnicodeId);
+  TargetProcess target = TargetProcess::Start(TargetExe());
+  ASSERT_TRUE(target.Ready());
+  PressHotKey(target.edit());
+  ASSERT_TRUE(WaitForNotifications(1));
+  ASSERT_EQ(Notifications().back(), 1u);
+  TypeKeys(target.comboEdit(), "ka");
+  TypeKeys(target.edit(), "k");
+  // The main field's letter proves the keys were handled; the combo box kept its Latin text.
+  EXPECT_TRUE(PumpUntil([&] { return TextW(target.edit()) == L"\u0B95\u0BCD"; }, 5000));
+  EXPECT_EQ(TextW(target.comboEdit()), L"ka");
 }
 
 } // namespace

@@ -98,6 +98,7 @@ TargetProcess TargetProcess::Start(const std::string &exe) {
   }
   t.main_ = f.found;
   t.edit_ = ::FindWindowExA(t.main_, nullptr, "Edit", nullptr);
+  if (t.edit_ == nullptr) t.edit_ = ::FindWindowExA(t.main_, nullptr, "RichEdit20W", nullptr);
   const HWND combo = ::FindWindowExA(t.main_, nullptr, "ComboBox", nullptr);
   t.comboEdit_ = combo != nullptr ? ::FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
   return t;

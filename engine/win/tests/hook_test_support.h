@@ -13,6 +13,7 @@ namespace nalvi::engine::test {
 
 inline constexpr int kEncodingUnicodeId = 0;
 inline constexpr int kEncodingTsc = 1;
+inline constexpr int kEncodingTam = 3;
 
 // The folder of this test executable (the engine library and the target are beside it).
 std::string ExeFolder();

@@ -9,13 +9,23 @@
 namespace {
 
 constexpr int kEditId = 100;
+
+// Run under WordPad's name, the target types into a rich-edit field as WordPad does (it erases
+// on a Backspace key-down, which is how output is erased for WordPad).
+bool RunsAsWordPad() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const char *name = std::strrchr(path, '\\');
+  return lstrcmpiA(name != nullptr ? name + 1 : path, "WORDPAD.EXE") == 0;
+}
 constexpr int kComboId = 101;
 
 LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
   case WM_CREATE: {
     const auto instance = reinterpret_cast<LPCREATESTRUCTW>(lparam)->hInstance;
-    CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"",
+    const bool rich = RunsAsWordPad() && LoadLibraryA("riched20.dll") != nullptr;
+    CreateWindowExW(WS_EX_CLIENTEDGE, rich ? L"RichEdit20W" : L"Edit", L"",
                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 10, 10, 560,
                     150, hwnd, reinterpret_cast<HMENU>(kEditId), instance, nullptr);
     CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 170, 300, 120,
