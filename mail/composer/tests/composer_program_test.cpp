@@ -300,7 +300,12 @@ TEST_F(ComposerTest, SavedMessageKeepsTamilTextFieldsAndFormatting) {
   const int faces = static_cast<int>(
       ::SendMessageW(::GetDlgItem(c.Toolbar(), kFontNameBoxId), CB_GETCOUNT, 0, 0));
   ASSERT_GT(faces, 0);
-  c.ChooseInBox(kFontNameBoxId, faces - 1);
+  // Another face, a scalable one that every prefix has (the last face of the list may be a
+  // bitmap font without 14-point sizes, which would change the size too).
+  const LRESULT tahoma =
+      ::SendMessageW(::GetDlgItem(c.Toolbar(), kFontNameBoxId), CB_FINDSTRINGEXACT,
+                     static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"Tahoma"));
+  c.ChooseInBox(kFontNameBoxId, tahoma != CB_ERR ? static_cast<int>(tahoma) : faces - 1);
   const std::wstring face = c.BoxText(kFontNameBoxId);
   ASSERT_FALSE(face.empty());
   ::PostMessageW(c.Toolbar(), WM_COMMAND, MAKEWPARAM(kColourButtonId, BN_CLICKED),
