@@ -25,5 +25,5 @@ NENGINE40_API void SetTamilKeyboard(unsigned int layout);
 NENGINE40_API void SetHotKey(BYTE withAlt, BYTE virtualKey);
 
 // The registered message that carries the on/off state (wParam 1 on, 0 off).
-inline constexpr const char* kTamilOnOffMessageName =
+inline constexpr const char *kTamilOnOffMessageName =
     "UWM_TAMILONOFF_MSG-NV4031B1_14D3_11d5_A025_006067718D04";

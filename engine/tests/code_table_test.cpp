@@ -211,11 +211,17 @@ TEST(CodeTable, ExtendedGlyphFlag) {
     std::uint8_t after;
   };
   const Case cases[] = {
-      {kEncodingTOld, false, 0, 1}, {kEncodingTOld, true, 0, 1},    {kEncodingTam, true, 0, 1},
-      {kEncodingTam, false, 0, 0},  {kEncodingTam, false, 1, 1}, // shared: set by another process,
-                                                                 // stays
-      {kEncodingLipi, false, 0, 0}, {kEncodingLipi, true, 1, 1},    {kEncodingTsc, true, 1, 0},
-      {kEncodingTab, true, 1, 0},   {kEncodingUnicode, true, 1, 0},
+      {kEncodingTOld, false, 0, 1},
+      {kEncodingTOld, true, 0, 1},
+      {kEncodingTam, true, 0, 1},
+      {kEncodingTam, false, 0, 0},
+      {kEncodingTam, false, 1, 1}, // shared: set by another process,
+                                   // stays
+      {kEncodingLipi, false, 0, 0},
+      {kEncodingLipi, true, 1, 1},
+      {kEncodingTsc, true, 1, 0},
+      {kEncodingTab, true, 1, 0},
+      {kEncodingUnicode, true, 1, 0},
   };
   for (const Case &c : cases) {
     const Built b = BuildFor(c.encoding, c.host, c.before);

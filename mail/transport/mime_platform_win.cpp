@@ -2,8 +2,8 @@
 // opened without sharing.
 #include "mail/transport/mime_platform.h"
 
-#include <rpc.h>
 #include <windows.h>
+#include <rpc.h>
 
 #include <algorithm>
 #include <string>
