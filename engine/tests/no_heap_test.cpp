@@ -1,7 +1,6 @@
-// The engine core never allocates: this executable replaces the global allocation functions
-// with counting ones and runs every export, activation in every application class, each
-// delivery operation and a table rebuild over a platform that keeps its records in fixed
-// arrays.
+// The engine core never allocates: this executable counts the global allocations while it
+// runs every export, activation in every application class, each delivery operation and a
+// table rebuild over a platform that keeps its records in fixed arrays.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,32 +9,7 @@
 #include <new>
 
 #include "engine/engine.h"
-
-namespace {
-int g_allocations = 0;
-bool g_counting = false;
-} // namespace
-
-void *operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) {
-  return ::operator new(size);
-}
-void operator delete(void *p) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p) noexcept {
-  std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "engine/tests/allocation_counter.h"
 
 namespace nalvi::engine {
 namespace {
@@ -125,8 +99,7 @@ TEST(EngineNoHeap, CoreMakesNoAllocation) {
   EngineProcessState controllerState{};
   Engine controller(shared, controllerState, platform);
 
-  g_allocations = 0;
-  g_counting = true;
+  test::StartCountingAllocations();
   controller.ProcessAttach(0x10000000);
   const int loaded = controller.LoadNalviEngine(0x100);
   controller.SetTamilKeyboard(3);
@@ -154,9 +127,9 @@ TEST(EngineNoHeap, CoreMakesNoAllocation) {
   }
   const int unloaded = controller.UnloadNalviEngine(0x100);
   controller.ProcessDetach();
-  g_counting = false;
+  const int allocations = test::StopCountingAllocations();
 
-  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(allocations, 0);
   // The work was really done.
   EXPECT_EQ(loaded, 1);
   EXPECT_NE(unloaded, 0);
@@ -165,12 +138,11 @@ TEST(EngineNoHeap, CoreMakesNoAllocation) {
 }
 
 TEST(EngineNoHeap, CountingReallySeesAllocations) {
-  g_allocations = 0;
-  g_counting = true;
+  test::StartCountingAllocations();
   int *volatile p = new int(3);
-  g_counting = false;
+  const int allocations = test::StopCountingAllocations();
   delete p;
-  EXPECT_EQ(g_allocations, 1);
+  EXPECT_EQ(allocations, 1);
 }
 
 } // namespace

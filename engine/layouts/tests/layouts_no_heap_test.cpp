@@ -1,6 +1,6 @@
-// The layouts never allocate: this executable replaces the global allocation functions with
-// counting ones and types every printable key, the navigation keys and the hot key through
-// each layout, encoding and application class over a platform that keeps nothing.
+// The layouts never allocate: this executable counts the global allocations while it types
+// every printable key, the navigation keys and the hot key through each layout, encoding and
+// application class over a platform that keeps nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,32 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/layouts/layouts.h"
-
-namespace {
-int g_allocations = 0;
-bool g_counting = false;
-} // namespace
-
-void *operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) {
-  return ::operator new(size);
-}
-void operator delete(void *p) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p) noexcept {
-  std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "engine/tests/allocation_counter.h"
 
 namespace nalvi::engine {
 namespace {
@@ -95,8 +70,7 @@ constexpr const char *kExecutables[] = {
 TEST(LayoutsNoHeap, EveryKeyInEveryLayoutEncodingAndClass) {
   SilentPlatform platform;
   int keys = 0;
-  g_allocations = 0;
-  g_counting = true;
+  test::StartCountingAllocations();
   for (const char *exe : kExecutables) {
     for (unsigned layout = 0; layout < 4; ++layout) {
       for (int encoding = 0; encoding < 6; ++encoding) {
@@ -123,8 +97,8 @@ TEST(LayoutsNoHeap, EveryKeyInEveryLayoutEncodingAndClass) {
       }
     }
   }
-  g_counting = false;
-  EXPECT_EQ(g_allocations, 0);
+  const int allocations = test::StopCountingAllocations();
+  EXPECT_EQ(allocations, 0);
   EXPECT_GT(keys, 10000) << "the keys were really taken";
   EXPECT_GT(platform.outputs, 10000) << "and really produced output";
 }
