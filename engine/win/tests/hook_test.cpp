@@ -74,6 +74,17 @@ private:
   std::string exe_;
 };
 
+// Waits (bounded) for the window's text: UTF-16 for UNICODE, ANSI bytes for the 8-bit encodings.
+void ExpectText(HWND edit, int encoding, const std::wstring &unicode, const std::string &bytes) {
+  if (encoding == kEncodingUnicodeId) {
+    EXPECT_TRUE(PumpUntil([&] { return TextW(edit) == unicode; }, 5000))
+        << "text has " << TextW(edit).size() << " code units";
+  } else {
+    EXPECT_TRUE(PumpUntil([&] { return TextA(edit) == bytes; }, 5000))
+        << "text has " << TextA(edit).size() << " bytes";
+  }
+}
+
 struct TypingCase {
   const char *name;
   unsigned layout;
@@ -105,13 +116,7 @@ TEST_F(HookTest, LayoutsTypeIntoAnotherProcess) {
     PressHotKey(target.edit());
     ASSERT_TRUE(WaitForNotifications(seen + 1));
     TypeKeys(target.edit(), c.keys);
-    if (c.encoding == kEncodingUnicodeId) {
-      EXPECT_TRUE(PumpUntil([&] { return TextW(target.edit()) == c.unicode; }, 5000))
-          << "text has " << TextW(target.edit()).size() << " code units";
-    } else {
-      EXPECT_TRUE(PumpUntil([&] { return TextA(target.edit()) == c.bytes; }, 5000))
-          << "text has " << TextA(target.edit()).size() << " bytes";
-    }
+    ExpectText(target.edit(), c.encoding, c.unicode, c.bytes);
   }
 }
 
@@ -145,13 +150,7 @@ TEST_F(HookTest, ApplicationsAreClassifiedByTheirExecutableNames) {
     PressHotKey(target.edit());
     ASSERT_TRUE(WaitForNotifications(seen + 1));
     TypeKeys(target.edit(), c.keys);
-    if (c.encoding == kEncodingUnicodeId) {
-      EXPECT_TRUE(PumpUntil([&] { return TextW(target.edit()) == c.unicode; }, 5000))
-          << "text has " << TextW(target.edit()).size() << " code units";
-    } else {
-      EXPECT_TRUE(PumpUntil([&] { return TextA(target.edit()) == c.bytes; }, 5000))
-          << "text is " << TextA(target.edit());
-    }
+    ExpectText(target.edit(), c.encoding, c.unicode, c.bytes);
   }
 }
 
