@@ -169,11 +169,11 @@ Options Parse(int argc, char **argv) {
 }
 
 // "socks5://user:password@host:port" and the like.
-void ApplyProxy(const std::string &spec, CMEVRATASMTPConnection &c) {
-  const std::size_t scheme = spec.find("://");
-  if (scheme == std::string::npos) Usage("bad proxy: " + spec);
-  const std::string kind = spec.substr(0, scheme);
-  std::string rest = spec.substr(scheme + 3);
+void ApplyProxy(const std::string &proxyUrl, CMEVRATASMTPConnection &c) {
+  const std::size_t scheme = proxyUrl.find("://");
+  if (scheme == std::string::npos) Usage("bad proxy: " + proxyUrl);
+  const std::string kind = proxyUrl.substr(0, scheme);
+  std::string rest = proxyUrl.substr(scheme + 3);
   if (!rest.empty() && rest.back() == '/') rest.pop_back();
   if (kind == "socks4")
     c.SetProxyType(CMEVRATASMTPConnection::ProxySocks4);
@@ -192,7 +192,7 @@ void ApplyProxy(const std::string &spec, CMEVRATASMTPConnection &c) {
     c.SetProxyPassword(colon == std::string::npos ? "" : credentials.substr(colon + 1));
   }
   const std::size_t colon = rest.rfind(':');
-  if (colon == std::string::npos) Usage("the proxy needs a port: " + spec);
+  if (colon == std::string::npos) Usage("the proxy needs a port: " + proxyUrl);
   c.SetProxyHost(rest.substr(0, colon));
   c.SetProxyPort(ParsePort(rest.substr(colon + 1)));
 }
