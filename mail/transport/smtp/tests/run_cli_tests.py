@@ -128,9 +128,14 @@ def main():
              "--proxy", f"http://127.0.0.1:{http}"] + login))
 
         def expect_failure(args, text):
-            code, _, err = cli.run(["--host", "127.0.0.1"] + args + message_args("fails"), env)
+            argv = ["--host", "127.0.0.1"] + args + message_args("fails")
+            code, _, err = cli.run(argv, env)
+            if code != 0 and not err.strip():
+                # Under Wine a console program's short error output is now and then lost on
+                # its way to the pipe: run it once more before judging.
+                code, _, err = cli.run(argv, env)
             assert code != 0, "succeeded"
-            assert text in err, err
+            assert text in err, f"exit {code}, error output: {err!r}"
 
         case("tls_self_signed_refused", lambda: expect_failure(
             ["--port", str(smtps), "--ssl", "--auth", "login"] + login,
