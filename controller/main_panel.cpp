@@ -2,6 +2,7 @@
 
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
+#include "controller/launcher.h"
 #include "controller/resource.h"
 #include "controller/texts.h"
 #include "controller/tray_geometry.h"
@@ -456,12 +457,14 @@ bool CMainPanel::OnCommand(int id, int, HWND) {
     return true;
   case IDC_SORVANAM:
   case ID_TRAY_SORVANAM:
+    StartCompanion(Hwnd(), programFolder_, Companion::kWordProcessor);
+    return true;
   case IDC_MEVRATA:
   case ID_TRAY_MEVRATA:
-  case IDC_MANUAL:
-  case ID_TRAY_HELP:
-    // Companion programs and the manual are started by the launcher (fonts and launching).
+    StartCompanion(Hwnd(), programFolder_, Companion::kMailComposer);
     return true;
+  case IDC_MANUAL:
+  case ID_TRAY_HELP: OpenUserManual(Hwnd(), programFolder_, ui_.language); return true;
   default: break;
   }
   for (std::size_t page = 0; page < kPageButtons.size(); ++page) {

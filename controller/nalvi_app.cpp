@@ -2,6 +2,7 @@
 // language, creates the invisible owner window and runs the main window modally; the process
 // ends when the main window closes.
 #include "common/ui/framework.h"
+#include "controller/launcher.h"
 #include "controller/main_panel.h"
 #include "controller/startup.h"
 #include "engine/nengine40.h"
@@ -15,8 +16,10 @@ protected:
 
   bool InitInstance() override {
     ParseCommandLine();
-    // The suite's fonts are installed and the installed families collected here, before any
-    // window exists (fonts and launching).
+    // The suite's fonts are installed and the installed families collected before any window
+    // exists, so that the Tamil UI face is there for the first window.
+    InstallSuiteFonts(ProgramFolder(::GetCommandLineA()));
+    CollectFontFamilies();
     const ControllerSettings stored = ReadStoredSettings();
     ui_.language = stored.language;
     ui_.theme = stored.color;

@@ -1,0 +1,31 @@
+// Fonts and companions: the suite's fonts installed at start-up, the installed font families,
+// and starting the word processor, the e-mail composer and the user manual.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace nalvi::controller {
+
+// Installs every suite font whose face is not yet registered: copies it from the program folder
+// to the Windows fonts folder, adds it as a font resource and registers it so that it survives a
+// restart. Nothing is reported; a font that cannot be installed is tried again at the next start.
+void InstallSuiteFonts(const std::string &programFolder);
+
+// Collects the installed font families once (sorted, without duplicates, vertical "@" faces or
+// Macintosh character-set faces); later calls keep the first result.
+void CollectFontFamilies();
+// The families collected at start-up; empty before CollectFontFamilies.
+const std::vector<std::string> &InstalledFontFamilies();
+
+enum class Companion { kWordProcessor, kMailComposer };
+// Opens the companion program from the program folder with the shell's "open" verb; a missing
+// program fails silently.
+void StartCompanion(HWND owner, const std::string &programFolder, Companion which);
+// Opens the user manual of the UI language; when the shell cannot open it, offers the PDF
+// reader's download page.
+void OpenUserManual(HWND owner, const std::string &programFolder, int language);
+
+} // namespace nalvi::controller
