@@ -1,19 +1,110 @@
 #include "controller/launcher.h"
 
+#include "controller/nalviex.h"
+#include "controller/suite_fonts.h"
+
+#include <shellapi.h>
+
+#include <mbstring.h>
+
 namespace nalvi::controller {
 namespace {
-std::vector<std::string> &Families() {
-  static std::vector<std::string> families;
+
+struct FamilyList {
+  bool collected = false;
+  std::vector<std::string> names;
+};
+
+FamilyList &Families() {
+  static FamilyList families;
   return families;
 }
+
+std::string WindowsDirectory() {
+  char dir[MAX_PATH + 1] = {};
+  const UINT n = ::GetWindowsDirectoryA(dir, MAX_PATH);
+  return n == 0 || n > MAX_PATH ? std::string() : std::string(dir, n);
+}
+
+int CALLBACK AddFamily(const LOGFONTA *font, const TEXTMETRICA *, DWORD, LPARAM data) {
+  reinterpret_cast<FontFamilyCollector *>(data)->Add(font->lfFaceName, font->lfCharSet);
+  return 1;
+}
+
 } // namespace
 
-void InstallSuiteFonts(const std::string &) {}
-void CollectFontFamilies() {}
-const std::vector<std::string> &InstalledFontFamilies() {
-  return Families();
+void InstallSuiteFonts(const std::string &programFolder) {
+  std::string winName;
+  int winVer = 0;
+  GetWinVer(winName, winVer);
+  const std::string windows = WindowsDirectory();
+  bool added = false;
+  for (const SuiteFont &font : kSuiteFonts) {
+    std::string displayName, file;
+    GetFontFile(font.face, displayName, file);
+    if (!file.empty()) continue;
+    if (windows.empty()) continue;
+    const std::string source = FontSourcePath(programFolder, font);
+    const std::string target = FontTargetPath(windows, font, winVer);
+    // Only a font that reached the fonts folder is registered: a registration without its
+    // file would keep every later start from installing it.
+    if (!::CopyFileA(source.c_str(), target.c_str(), FALSE)) continue;
+    if (::AddFontResourceA(target.c_str()) > 0) added = true;
+    SetFontFile(font.registration, target);
+  }
+  if (added) {
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+  }
 }
-void StartCompanion(HWND, const std::string &, Companion) {}
-void OpenUserManual(HWND, const std::string &, int) {}
+
+void CollectFontFamilies() {
+  FamilyList &list = Families();
+  if (list.collected) return;
+  list.collected = true;
+  FontFamilyCollector collector(::GetSystemMetrics(SM_DBCSENABLED) != 0);
+  HDC screen = ::GetDC(nullptr);
+  if (screen == nullptr) return;
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  const bool oldStyle = ::GetVersionExA(&version) && version.dwMajorVersion < 4;
+  if (oldStyle) {
+    ::EnumFontFamiliesA(screen, nullptr, reinterpret_cast<FONTENUMPROCA>(&AddFamily),
+                        reinterpret_cast<LPARAM>(&collector));
+  } else {
+    LOGFONTA all{};
+    all.lfCharSet = DEFAULT_CHARSET;
+    ::EnumFontFamiliesExA(screen, &all, reinterpret_cast<FONTENUMPROCA>(&AddFamily),
+                          reinterpret_cast<LPARAM>(&collector), 0);
+  }
+  ::ReleaseDC(nullptr, screen);
+  list.names = std::move(collector).Sorted([](const std::string &a, const std::string &b) {
+    return _mbscmp(reinterpret_cast<const unsigned char *>(a.c_str()),
+                   reinterpret_cast<const unsigned char *>(b.c_str())) < 0;
+  });
+}
+
+const std::vector<std::string> &InstalledFontFamilies() {
+  return Families().names;
+}
+
+void StartCompanion(HWND owner, const std::string &programFolder, Companion which) {
+  const std::string path =
+      programFolder +
+      std::string(which == Companion::kWordProcessor ? kWordProcessorFile : kMailComposerFile);
+  ::ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void OpenUserManual(HWND owner, const std::string &programFolder, int language) {
+  const std::string path = programFolder + std::string(ManualFile(language));
+  const auto result = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result > 32) return;
+  const std::string message = ManualMissingMessage();
+  if (::MessageBoxA(owner, message.c_str(), "Nalvi", MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
+    const std::string address(kPdfReaderAddress);
+    ::ShellExecuteA(owner, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  }
+}
 
 } // namespace nalvi::controller

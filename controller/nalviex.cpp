@@ -1,5 +1,6 @@
 #include "controller/nalviex.h"
 
+#include "controller/suite_fonts.h"
 #include "controller/win_version.h"
 
 #include <algorithm>
@@ -378,6 +379,93 @@ bool GetWinVer(std::string &name, int &code) {
   default: name = "Windows"; break;
   }
   return code != 0;
+}
+
+// --- GetFontFile / SetFontFile ---
+
+namespace {
+
+// The system's font list: the NT key, or the Windows 95 family's key where that is the one
+// there is. The 64-bit view is the system's own (32-bit programs see it too).
+HKEY OpenFontsKey(REGSAM access) {
+  static constexpr const char *kKeys[] = {"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                                          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Fonts"};
+  for (const char *name : kKeys) {
+    for (REGSAM view : {static_cast<REGSAM>(KEY_WOW64_64KEY), static_cast<REGSAM>(0)}) {
+      HKEY key = nullptr;
+      if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, name, 0, access | view, &key) == ERROR_SUCCESS)
+        return key;
+    }
+  }
+  return nullptr;
+}
+
+std::string WindowsFontsFolder() {
+  char dir[MAX_PATH + 1] = {};
+  const UINT n = ::GetWindowsDirectoryA(dir, MAX_PATH);
+  if (n == 0 || n > MAX_PATH) return {};
+  return std::string(dir, n) + "\\Fonts";
+}
+
+bool FileExists(const std::string &path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return ::lstrcmpiA(std::string(a).c_str(), std::string(b).c_str()) == 0;
+}
+
+} // namespace
+
+int GetFontFile(std::string_view face, std::string &displayName, std::string &file) {
+  displayName.clear();
+  file.clear();
+  HKEY key = OpenFontsKey(KEY_QUERY_VALUE);
+  if (key == nullptr) return 0;
+  int found = 0;
+  for (DWORD index = 0; found == 0; ++index) {
+    char name[256] = {};
+    DWORD nameLength = sizeof name;
+    BYTE data[MAX_PATH + 1] = {};
+    DWORD dataLength = MAX_PATH;
+    DWORD type = 0;
+    const LONG status =
+        ::RegEnumValueA(key, index, name, &nameLength, nullptr, &type, data, &dataLength);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status != ERROR_SUCCESS || type != REG_SZ) continue;
+    if (!EqualNoCase(RegisteredFaceOf(std::string_view(name, nameLength)), face)) continue;
+    std::string path(reinterpret_cast<const char *>(data),
+                     strnlen(reinterpret_cast<const char *>(data), dataLength));
+    // A bare file name lives in the Windows fonts folder.
+    const std::string full =
+        path.find('\\') == std::string::npos ? WindowsFontsFolder() + "\\" + path : path;
+    if (path.empty() || !FileExists(full)) continue;
+    displayName.assign(name, nameLength);
+    file = path;
+    found = 1;
+  }
+  ::RegCloseKey(key);
+  return found;
+}
+
+int SetFontFile(std::string_view registrationName, std::string_view path) {
+  if (registrationName.empty() || path.empty()) return 0;
+  // A font in the Windows fonts folder is registered by its file name alone.
+  std::string value(path);
+  const std::string folder = WindowsFontsFolder() + "\\";
+  if (!folder.empty() && value.size() > folder.size() &&
+      EqualNoCase(std::string_view(value).substr(0, folder.size()), folder) &&
+      value.find('\\', folder.size()) == std::string::npos)
+    value.erase(0, folder.size());
+  HKEY key = OpenFontsKey(KEY_SET_VALUE);
+  if (key == nullptr) return 0;
+  const std::string name(registrationName);
+  const LONG status =
+      ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+  ::RegCloseKey(key);
+  return status == ERROR_SUCCESS ? 1 : 0;
 }
 
 } // namespace nalvi::controller

@@ -111,4 +111,13 @@ public:
 // not tell.
 bool GetWinVer(std::string &name, int &code);
 
+// Font registration in the system's font list (the "Fonts" key of the machine's registry, which
+// the system reads at every start). GetFontFile looks the face up: `displayName` gets the entry's
+// name ("X (TrueType)") and `file` the font file, both empty when the face is not registered or
+// its file is gone; the result is 1 when found, 0 otherwise. SetFontFile registers `path` under
+// `registrationName` (a file in the Windows fonts folder by its bare name) and returns 1 on
+// success, 0 otherwise.
+int GetFontFile(std::string_view face, std::string &displayName, std::string &file);
+int SetFontFile(std::string_view registrationName, std::string_view path);
+
 } // namespace nalvi::controller

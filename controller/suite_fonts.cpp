@@ -1,0 +1,58 @@
+#include "controller/suite_fonts.h"
+
+#include <algorithm>
+
+namespace nalvi::controller {
+
+std::string FontTargetPath(std::string_view windowsDirectory, const SuiteFont &font,
+                           int winVerCode) {
+  std::string path(windowsDirectory);
+  path += winVerCode == kSystemFolderFontsWinVer ? font.oldTarget : font.target;
+  return path;
+}
+
+std::string FontSourcePath(std::string_view programFolder, const SuiteFont &font) {
+  std::string path(programFolder);
+  path += font.file;
+  return path;
+}
+
+std::string_view RegisteredFaceOf(std::string_view registrationName) {
+  for (std::string_view suffix :
+       {std::string_view(" (TrueType)"), std::string_view(" (OpenType)")}) {
+    if (registrationName.size() > suffix.size() && registrationName.ends_with(suffix))
+      return registrationName.substr(0, registrationName.size() - suffix.size());
+  }
+  return registrationName;
+}
+
+void FontFamilyCollector::Add(std::string_view name, int charset) {
+  if (charset == kMacCharset) return;
+  if (dbcs_ && name.starts_with('@')) return;
+  std::string key(name);
+  if (!seen_.insert(key).second) return;
+  names_.push_back(std::move(key));
+}
+
+std::vector<std::string> FontFamilyCollector::Sorted(
+    const std::function<bool(const std::string &, const std::string &)> &less) && {
+  if (less)
+    std::stable_sort(names_.begin(), names_.end(), less);
+  else
+    std::stable_sort(names_.begin(), names_.end());
+  return std::move(names_);
+}
+
+std::string_view ManualFile(int language) {
+  return language == 0 ? "\\TNalviMan.pdf" : "\\ENalviMan.pdf";
+}
+
+std::string ManualMissingMessage() {
+  std::string text = "Please install Adobe Reader to view Nalvi Manual. \nYou can download it "
+                     "from the following Adobe site for free.\n\n";
+  text += kPdfReaderAddress;
+  text += "\n\nDo you want to visit the above site?";
+  return text;
+}
+
+} // namespace nalvi::controller
