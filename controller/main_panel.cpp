@@ -3,6 +3,7 @@
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
 #include "controller/launcher.h"
+#include "controller/pages/config_page.h"
 #include "controller/resource.h"
 #include "controller/texts.h"
 #include "controller/tray_geometry.h"
@@ -79,7 +80,7 @@ ControllerSettings ReadStoredSettings() {
 CMainPanel::CMainPanel(HWND owner, const UiState &ui, const StartupSwitches &switches,
                        const EngineBinding &engine)
     : CUiDialog(IDD_MAIN_PANEL, owner), ui_(ui), switches_(switches), engine_(engine),
-      owner_(owner) {
+      owner_(owner), pageSet_(MakePageSet()) {
   onOffMessage_ = ::RegisterWindowMessageA(kTamilOnOffMessageName);
   taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
   std::string winName;
@@ -110,6 +111,7 @@ BOOL CMainPanel::OnInitDialog() {
   PaintSkin();
   SetUpButtons();
   StyleLabels();
+  BuildPageTable();
   // The splash: "nosp" turns it off for this start only; the about button shows it again.
   CSplashWnd::EnableSplashScreen(!switches_.noSplash);
   CSplashWnd::ShowSplashScreen(Hwnd(), IDB_SPLASH, TextsFor(ui_.language).version,
@@ -469,18 +471,7 @@ bool CMainPanel::OnCommand(int id, int, HWND) {
   }
   for (std::size_t page = 0; page < kPageButtons.size(); ++page) {
     if (id != kPageButtons[page]) continue;
-    // The selected look moves to the chosen selector; the pages themselves plug in here.
-    const COLORREF s1 = ToColorRef(ui_.Colours().Shade(1));
-    for (std::size_t other = 0; other < kPageButtons.size(); ++other) {
-      for (std::size_t i = 0; i < kButtonIds.size(); ++i) {
-        if (kButtonIds[i] != kPageButtons[other]) continue;
-        if (other == page)
-          buttons_[i].ApplyShading(0, 0, 40, 70, s1);
-        else
-          buttons_[i].ApplyShading(2, 0, 40, 40, s1);
-      }
-    }
-    ui::SetText(Item(IDC_PAGE_TITLE), TextsFor(ui_.language).pageTitles[page]);
+    SelectPage(static_cast<int>(page));
     return true;
   }
   return false;
@@ -503,6 +494,23 @@ INT_PTR CMainPanel::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam, bool &han
   }
   switch (msg) {
   case kTrayCallback: return OnTrayEvent(lparam);
+  case kPageSwitchFirst: {
+    const int index = static_cast<int>(wparam);
+    if (ShowPage(index)) currentPage_ = index;
+    return 0;
+  }
+  case kPageSwitchSecond: {
+    HWND target = reinterpret_cast<HWND>(wparam);
+    if (target != nullptr && ::IsWindow(target)) ::SetFocus(target);
+    return 0;
+  }
+  case WM_DESTROY:
+    // The pages' windows go first, while their objects still know them.
+    for (const PageEntry &entry : pageTable_)
+      if (entry.page != nullptr && entry.page->Hwnd() != nullptr)
+        entry.page->EndDialog(CConfigPage::kResultCancel);
+    handled = false;
+    return 0;
   case WM_CLOSE:
     ::Shell_NotifyIconA(NIM_DELETE, &icon_);
     OnCancel();
@@ -541,6 +549,125 @@ INT_PTR CMainPanel::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam, bool &han
   }
   handled = false;
   return 0;
+}
+
+// --- Page table ---
+
+void CMainPanel::BuildPageTable() {
+  const ControllerTexts &texts = TextsFor(ui_.language);
+  titleFont_.Reset(
+      ui::MakeFont(UiFaceName(ui_.language), 18, ui_.language == kLanguageEnglish ? 800 : 500));
+  for (int i = 0; i < CPageSet::kCount; ++i) {
+    CConfigPage *page = pageSet_.pages[static_cast<std::size_t>(i)].get();
+    if (page == nullptr) continue;
+    page->SetOwner(this);
+    AddPage(page, texts.pageTitles[static_cast<std::size_t>(i)]);
+  }
+  checkBeforeSwitch_ = true;
+  pageRect_ = ui::ChildRect(Item(IDC_PAGE_FRAME));
+  ::InflateRect(&pageRect_, -2, -2);
+  const int first = firstPage_ >= 0 && firstPage_ < PageCount() ? firstPage_ : 0;
+  SetSelectedButton(first);
+  if (ShowPage(first)) currentPage_ = first;
+}
+
+bool CMainPanel::AddPage(CConfigPage *page, const std::string &title, int parameter) {
+  PageEntry entry;
+  entry.page = page;
+  entry.templateId = page != nullptr ? page->TemplateId() : 0;
+  entry.title = title;
+  entry.parameter = parameter;
+  pageTable_.push_back(std::move(entry));
+  return true;
+}
+
+CConfigPage *CMainPanel::Page(int index) const {
+  if (index < 0 || index >= PageCount()) return nullptr;
+  return pageTable_[static_cast<std::size_t>(index)].page;
+}
+
+void CMainPanel::SetSelectedButton(int index) {
+  const COLORREF s1 = ToColorRef(ui_.Colours().Shade(1));
+  auto button = [this](int page) -> CSkinButton * {
+    if (page < 0 || page >= static_cast<int>(kPageButtons.size())) return nullptr;
+    for (std::size_t i = 0; i < kButtonIds.size(); ++i)
+      if (kButtonIds[i] == kPageButtons[static_cast<std::size_t>(page)]) return &buttons_[i];
+    return nullptr;
+  };
+  if (CSkinButton *previous = button(selectedButton_); previous != nullptr) {
+    previous->ApplyShading(2, 0, 40, 40, s1);
+    previous->RedrawNow();
+  }
+  selectedButton_ = index;
+  if (CSkinButton *selected = button(index); selected != nullptr) {
+    selected->ApplyShading(0, 0, 40, 70, s1);
+    selected->RedrawNow();
+  }
+}
+
+void CMainPanel::SelectPage(int index) {
+  SetSelectedButton(index);
+  if (checkBeforeSwitch_) {
+    CConfigPage *current = Page(currentPage_);
+    if (current != nullptr && current->Hwnd() != nullptr && !current->SaveData()) {
+      ::PostMessageA(Hwnd(), kPageSwitchSecond, reinterpret_cast<WPARAM>(::GetFocus()), 0);
+      return;
+    }
+  }
+  if (index >= 0 && index < PageCount() && index != currentPage_)
+    ::PostMessageA(Hwnd(), kPageSwitchFirst, static_cast<WPARAM>(index), 0);
+}
+
+bool CMainPanel::ShowPage(int index) {
+  if (CConfigPage *current = Page(currentPage_); current != nullptr && current->Hwnd() != nullptr)
+    ::ShowWindow(current->Hwnd(), SW_HIDE);
+  CConfigPage *page = Page(index);
+  if (page == nullptr) return false;
+  HWND title = Item(IDC_PAGE_TITLE);
+  ::SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.Get()), FALSE);
+  ui::SetText(title, pageTable_[static_cast<std::size_t>(index)].title);
+  // The title lets the skin show through: repaint the box under it too.
+  RECT box = ui::ChildRect(Item(IDC_PAGE_TITLE_BOX));
+  ::RedrawWindow(Hwnd(), &box, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  if (page->Hwnd() == nullptr) page->Create(Hwnd());
+  HWND window = page->Hwnd();
+  if (window == nullptr) return false;
+  ::SetWindowPos(window, HWND_TOP, pageRect_.left, pageRect_.top, pageRect_.right - pageRect_.left,
+                 pageRect_.bottom - pageRect_.top, SWP_SHOWWINDOW);
+  ::SetFocus(window);
+  return true;
+}
+
+void CMainPanel::Commit() {
+  for (int i = 0; i < PageCount(); ++i) {
+    CConfigPage *page = Page(i);
+    if (page == nullptr || page->Hwnd() == nullptr) continue;
+    if (!page->SaveData()) {
+      if (ShowPage(i)) currentPage_ = i;
+      return;
+    }
+  }
+  for (int i = 0; i < PageCount(); ++i)
+    if (CConfigPage *page = Page(i); page != nullptr && page->Hwnd() != nullptr) page->OnOK();
+  EndDialog(IDOK);
+}
+
+void CMainPanel::OnCancel() {
+  for (int i = 0; i < PageCount(); ++i)
+    if (CConfigPage *page = Page(i); page != nullptr && page->Hwnd() != nullptr) page->OnCancel();
+  EndDialog(IDCANCEL);
+}
+
+void CMainPanel::PaintSkinUnder(HWND child, HDC dc, const RECT &area) const {
+  if (!skin_) return;
+  POINT origin{0, 0};
+  ::MapWindowPoints(child, Hwnd(), &origin, 1);
+  HDC mem = ::CreateCompatibleDC(dc);
+  HGDIOBJ old = ::SelectObject(mem, skin_.Get());
+  ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, mem,
+           area.left + origin.x, area.top + origin.y, SRCCOPY);
+  ::SelectObject(mem, old);
+  ::DeleteDC(mem);
 }
 
 } // namespace nalvi::controller

@@ -5,6 +5,7 @@
 
 #include "common/ui/framework.h"
 #include "controller/nalviex.h"
+#include "controller/pages/page_set.h"
 #include "controller/skin_button.h"
 #include "controller/startup.h"
 #include "controller/theme.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace nalvi::controller {
 
@@ -77,6 +79,34 @@ public:
   const CXInfoTip &InfoTip() const { return infoTip_; }
   const CSkinButton *Button(int id) const;
   UINT OnOffMessage() const { return onOffMessage_; }
+  const UiState &Ui() const { return ui_; }
+  const EngineBinding &Engine() const { return engine_; }
+
+  // --- Page table ---
+  struct PageEntry {
+    CConfigPage *page = nullptr; // a member of the main window, not owned by the entry
+    UINT templateId = 0;
+    std::string title;
+    int parameter = 0;
+  };
+  // Appends an entry for `page` (its template id is taken from the page).
+  bool AddPage(CConfigPage *page, const std::string &title, int parameter = 0);
+  // The request of a page selector button: moves the selected look, saves the current page's
+  // data, and posts the switch.
+  void SelectPage(int index);
+  // Hides the current page and shows page `index`, creating its window on first use.
+  bool ShowPage(int index);
+  // The page shown first when the table is built (index 0 unless set before initialisation).
+  void SetFirstPage(int index) { firstPage_ = index; }
+  int CurrentPage() const { return currentPage_; }
+  int PageCount() const { return static_cast<int>(pageTable_.size()); }
+  CConfigPage *Page(int index) const;
+  const RECT &PageRect() const { return pageRect_; }
+  // The dialog's OK: saves every created page (switching to the first that fails), calls each
+  // page's OK and ends the window with OK.
+  void Commit();
+  // Copies the part of the background skin that lies under `child` (a page) into `dc`.
+  void PaintSkinUnder(HWND child, HDC dc, const RECT &area) const;
   UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
 
   // Hides the window to the notification area, or brings it back when it is hidden.
@@ -89,7 +119,8 @@ protected:
   bool OnCommand(int id, int code, HWND control) override;
   bool PreTranslateMessage(MSG &msg) override;
   INT_PTR WindowProc(UINT msg, WPARAM wparam, LPARAM lparam, bool &handled) override;
-  void OnOK() override {}
+  void OnOK() override { Commit(); }
+  void OnCancel() override;
 
 private:
   void SetWindowShape();
@@ -106,6 +137,8 @@ private:
   void ShowTrayMenu();
   RECT TrayRect() const;
   HBRUSH LabelBrush(HWND label, HDC dc);
+  void BuildPageTable();
+  void SetSelectedButton(int index);
 
   const UiState &ui_;
   StartupSwitches switches_;
@@ -130,6 +163,15 @@ private:
   HWND owner_ = nullptr;
   std::array<CSkinButton, 14> buttons_;
   COnScreenKeyboardLink *keyboard_ = nullptr;
+  // Settings pages.
+  CPageSet pageSet_;
+  std::vector<PageEntry> pageTable_;
+  int currentPage_ = -1;
+  int selectedButton_ = 0;
+  int firstPage_ = 0;
+  bool checkBeforeSwitch_ = false;
+  RECT pageRect_{};
+  ui::CFont titleFont_;
 };
 
 } // namespace nalvi::controller
