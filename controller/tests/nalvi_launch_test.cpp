@@ -1,0 +1,202 @@
+// Nalvi.exe starting its companions and the user manual through the shell, and installing the
+// suite's fonts at start-up.
+#include "controller/nalviex.h"
+#include "controller/tests/nalvi_program_support.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace nalvi::controller::program_test {
+namespace {
+
+// A document class whose "open" command records the path it is given in a file, standing in for
+// the PDF reader, or (without a command) a class nothing can open. ".pdf" points to it while the
+// object lives and gets its earlier class back afterwards. (Classes are the machine's: the
+// current user's own are not consulted by every system.)
+class CPdfAssociation {
+public:
+  explicit CPdfAssociation(bool withCommand) {
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    record_ =
+        std::string(temp) + "nalvi-opened-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+    ::DeleteFileA(record_.c_str());
+    earlier_ = Get(kExtension);
+    Set(kExtension, kClass);
+    if (withCommand)
+      Set(std::string(kClasses) + kClass + "\\shell\\open\\command",
+          "C:\\windows\\system32\\cmd.exe /c echo %1> \"" + record_ + "\"");
+    else
+      Set(std::string(kClasses) + kClass, "Nothing opens these");
+  }
+  ~CPdfAssociation() {
+    if (earlier_.empty())
+      ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kExtension);
+    else
+      Set(kExtension, earlier_);
+    for (const char *sub : {"\\shell\\open\\command", "\\shell\\open", "\\shell", ""})
+      ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kClasses) + kClass + sub).c_str());
+    ::DeleteFileA(record_.c_str());
+  }
+  CPdfAssociation(const CPdfAssociation &) = delete;
+  CPdfAssociation &operator=(const CPdfAssociation &) = delete;
+
+  // The path the command was given, once it has run.
+  std::string Opened() const {
+    std::ifstream in(record_);
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+      line.pop_back();
+    return line;
+  }
+
+private:
+  static constexpr const char *kClasses = "Software\\Classes\\";
+  static constexpr const char *kExtension = "Software\\Classes\\.pdf";
+  static constexpr const char *kClass = "NalviTestDocument";
+  static std::string Get(const std::string &path) {
+    char value[256] = {};
+    LONG size = sizeof value - 1;
+    if (::RegQueryValueA(HKEY_LOCAL_MACHINE, path.c_str(), value, &size) != ERROR_SUCCESS)
+      return {};
+    return value;
+  }
+  static void Set(const std::string &path, const std::string &value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                     static_cast<DWORD>(value.size() + 1));
+    ::RegCloseKey(key);
+  }
+  std::string earlier_;
+  std::string record_;
+};
+
+struct FoundWindow {
+  DWORD pid;
+  std::string className;
+  std::string title; // empty: any
+  bool samePid;      // true: windows of `pid`; false: windows of any other process
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM data) {
+  auto *find = reinterpret_cast<FoundWindow *>(data);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if ((pid == find->pid) != find->samePid || !::IsWindowVisible(hwnd)) return TRUE;
+  char name[64] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (!find->className.empty() && find->className != name) return TRUE;
+  if (!find->title.empty() && ui::GetText(hwnd) != find->title) return TRUE;
+  find->found = hwnd;
+  return FALSE;
+}
+
+// A message box of the program: a dialog window with a "No" button (the main window is a
+// dialog too).
+BOOL CALLBACK FindMessageBox(HWND hwnd, LPARAM data) {
+  auto *find = reinterpret_cast<FoundWindow *>(data);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  char name[64] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (pid != find->pid || std::string(name) != "#32770" || ::GetDlgItem(hwnd, IDNO) == nullptr)
+    return TRUE;
+  find->found = hwnd;
+  return FALSE;
+}
+
+HWND MessageBoxOf(DWORD pid) {
+  FoundWindow find{pid, "#32770", "", true};
+  ::EnumWindows(&FindMessageBox, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+BOOL CALLBACK CollectText(HWND hwnd, LPARAM data) {
+  char name[32] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) == "Static") *reinterpret_cast<std::string *>(data) += ui::GetText(hwnd);
+  return TRUE;
+}
+
+TEST_F(NalviProgram, HelpOpensTheManualOfTheUiLanguage) {
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    Store("Language", language);
+    CPdfAssociation reader(true);
+    CNalvi nalvi("-nosp");
+    ASSERT_NE(nalvi.Main(), nullptr);
+    ::PostMessageA(nalvi.Item(IDC_MANUAL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !reader.Opened().empty(); }, 15000));
+    const std::string expected =
+        BinFolder() + (language == 0 ? "\\TNalviMan.pdf" : "\\ENalviMan.pdf");
+    EXPECT_EQ(lstrcmpiA(reader.Opened().c_str(), expected.c_str()), 0) << reader.Opened();
+    EXPECT_EQ(MessageBoxOf(nalvi.Pid()), nullptr);
+  }
+}
+
+TEST_F(NalviProgram, AManualNothingCanOpenOffersTheReaderDownload) {
+  Store("Language", 1);
+  CPdfAssociation nothing(false);
+  CNalvi nalvi("-nosp");
+  ASSERT_NE(nalvi.Main(), nullptr);
+  ::PostMessageA(nalvi.Item(IDC_MANUAL), BM_CLICK, 0, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (box = MessageBoxOf(nalvi.Pid())) != nullptr; }, 15000));
+  std::string text;
+  ::EnumChildWindows(box, &CollectText, reinterpret_cast<LPARAM>(&text));
+  EXPECT_NE(text.find("Please install Adobe Reader to view Nalvi Manual."), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Do you want to visit the above site?"), std::string::npos) << text;
+  ::PostMessageA(box, WM_COMMAND, IDNO, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(box); }, 5000));
+  EXPECT_TRUE(nalvi.Running());
+}
+
+TEST_F(NalviProgram, CompanionsStartFromTheProgramFolderAndAMissingOneFailsSilently) {
+  Store("Language", 1);
+  CNalvi nalvi("-nosp");
+  ASSERT_NE(nalvi.Main(), nullptr);
+
+  // The word processor is not part of the suite: nothing happens, no message.
+  ::PostMessageA(nalvi.Item(IDC_SORVANAM), BM_CLICK, 0, 0);
+  Pump(1500);
+  EXPECT_EQ(MessageBoxOf(nalvi.Pid()), nullptr);
+  EXPECT_TRUE(nalvi.Running());
+
+  // The e-mail composer opens its compose window in a process of its own.
+  ::PostMessageA(nalvi.Item(IDC_MEVRATA), BM_CLICK, 0, 0);
+  FoundWindow find{nalvi.Pid(), "", "Mevrata", false};
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        find.found = nullptr;
+        ::EnumWindows(&FindWindowOf, reinterpret_cast<LPARAM>(&find));
+        return find.found != nullptr;
+      },
+      20000));
+  DWORD composerPid = 0;
+  ::GetWindowThreadProcessId(find.found, &composerPid);
+  EXPECT_NE(composerPid, ::GetCurrentProcessId());
+  HANDLE composer = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, composerPid);
+  ASSERT_NE(composer, nullptr);
+  ::TerminateProcess(composer, 0);
+  ::WaitForSingleObject(composer, 5000);
+  ::CloseHandle(composer);
+}
+
+TEST_F(NalviProgram, StartUpLeavesEveryFaceOfTheSuiteRegistered) {
+  CNalvi nalvi("-nosp");
+  ASSERT_NE(nalvi.Main(), nullptr);
+  for (const char *face : {"TSCNalvi", "TSCFixNalvi", "TABNalvi2", "TAMNalvi2", "UNINalvi"}) {
+    std::string name, file;
+    EXPECT_EQ(GetFontFile(face, name, file), 1) << face;
+    EXPECT_EQ(name, std::string(face) + " (TrueType)");
+  }
+}
+
+} // namespace
+} // namespace nalvi::controller::program_test
