@@ -215,6 +215,22 @@ std::optional<KeyHit> HitTest(int x, int y) {
   return hit;
 }
 
+KeyExtent KeysExtent() {
+  KeyExtent extent{0, 0};
+  ForEachKeyRect([&](const KeyRecord &key, KeyRect rect) {
+    if (key.IsGap()) return;
+    if (rect.right > extent.right) extent.right = rect.right;
+    if (rect.bottom > extent.bottom) extent.bottom = rect.bottom;
+  });
+  return extent;
+}
+
+std::optional<KeyHit> KeyUnder(int x, int y) {
+  std::optional<KeyHit> hit = HitTest(x, y);
+  if (hit && hit->key->IsGap()) hit.reset();
+  return hit;
+}
+
 KeyLabel LabelOf(const KeyRecord &key, ModifierState modifiers, bool tamilOn, int layout) {
   KeyLabel label;
   if (key.IsRowMarker() || key.IsGap()) return label;

@@ -64,6 +64,7 @@ struct KeyRect {
   constexpr bool Contains(int x, int y) const {
     return x >= left && x < right && y >= top && y < bottom;
   }
+  constexpr bool operator==(const KeyRect &) const = default;
 };
 
 // Walks the list and calls f(const KeyRecord&, KeyRect) for every key and gap (not for row
@@ -90,6 +91,29 @@ struct KeyHit {
 
 // The first key or gap whose rectangle holds the point; nothing outside every rectangle.
 std::optional<KeyHit> HitTest(int x, int y);
+
+// The right and bottom edges of the keys (gaps left out): the window must be at least this big,
+// plus the 4-pixel margin the rows start with, to show every key.
+struct KeyExtent {
+  int right, bottom;
+};
+KeyExtent KeysExtent();
+
+// The key under the mouse for hover frames: gaps and the outside count as none.
+std::optional<KeyHit> KeyUnder(int x, int y);
+
+// Where the keyboard window goes: above its owner with the right edges aligned, at
+// x = |ownerRight - width| and y = |ownerTop - height|, so that it is mirrored into the screen
+// when there is no room above (or to the left).
+struct KeyboardOrigin {
+  int x, y;
+  constexpr bool operator==(const KeyboardOrigin &) const = default;
+};
+constexpr KeyboardOrigin KeyboardOriginFor(int ownerRight, int ownerTop, int width, int height) {
+  const int x = ownerRight - width;
+  const int y = ownerTop - height;
+  return {x < 0 ? -x : x, y < 0 ? -y : y};
+}
 
 // Bit 0 Caps Lock toggled on, bit 1 Shift down, bit 2 Ctrl down, bit 3 Alt down.
 struct ModifierState {

@@ -4,6 +4,7 @@
 #include "common/ui/framework.h"
 #include "controller/launcher.h"
 #include "controller/main_panel.h"
+#include "controller/onscreen_keyboard.h"
 #include "controller/startup.h"
 #include "engine/nengine40.h"
 
@@ -32,6 +33,9 @@ protected:
                                &ToggleTamil};
     {
       CMainPanel panel(owner_.Get(), ui_, switches_, engine);
+      // The on-screen keyboard, owned by the main window; its window comes on first request.
+      COnScreenKeyboard keyboard([&panel] { return panel.Hwnd(); }, ui_);
+      panel.SetKeyboardLink(&keyboard);
       panel.DoModal();
       SetMainWindow(nullptr);
     }

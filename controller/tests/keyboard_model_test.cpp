@@ -78,6 +78,22 @@ TEST(KeyboardModel, HitTesting) {
   EXPECT_FALSE(HitTest(100, 7 * 25 + 1).has_value());
 }
 
+TEST(KeyboardModel, HoverExtentAndPlace) {
+  // Hover frames only go to keys: the title band and the other gaps count as nothing.
+  EXPECT_FALSE(KeyUnder(200, 10).has_value());
+  const KeyRect up = RectOf(FindSpecial(kSpecialUp));
+  EXPECT_FALSE(KeyUnder(up.left - 1, up.top + 1).has_value()); // the gap left of Up
+  ASSERT_TRUE(KeyUnder(up.left, up.top).has_value());
+  EXPECT_EQ(KeyUnder(up.left, up.top)->key->upper, kSpecialUp);
+  // The keys reach 596 pixels to the right (Page Up's row) and 175 down (seven rows).
+  EXPECT_EQ(KeysExtent().right, 4 + 13 * 30 + 60 + 7 + 3 * 45);
+  EXPECT_EQ(KeysExtent().bottom, 7 * 25);
+  // Above the owner with the right edges aligned; mirrored when there is no room above.
+  EXPECT_EQ(KeyboardOriginFor(900, 400, 600, 180), (KeyboardOrigin{300, 220}));
+  EXPECT_EQ(KeyboardOriginFor(900, 100, 600, 180), (KeyboardOrigin{300, 80}));
+  EXPECT_EQ(KeyboardOriginFor(500, 0, 600, 180), (KeyboardOrigin{100, 180}));
+}
+
 std::string Hex(const KeyLabel &l) {
   std::string out;
   char buf[4];
