@@ -88,6 +88,10 @@ void CSkinButton::SetIconImage(UINT id, int alignment) {
 void CSkinButton::SetLabelFont(std::string_view face, int height, int weight, bool italic,
                                bool underline) {
   labelFont_.Reset(ui::MakeFont(face.substr(0, 31), height, weight, italic, underline));
+  ui::CFont tipFont(ui::MakeFont(face.substr(0, 31), 14, FW_NORMAL, false, false));
+  if (toolTip_.Get() != nullptr)
+    ::SendMessageA(toolTip_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(tipFont.Get()), FALSE);
+  tipFont_ = std::move(tipFont);
 }
 
 void CSkinButton::SetChecked(bool checked) {
@@ -125,6 +129,8 @@ void CSkinButton::SetTip(std::string_view tip, std::string_view alternative) {
     tool.lpszText = const_cast<char *>("");
     ::SendMessageA(toolTip_.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     ::SendMessageA(toolTip_.Get(), TTM_SETMAXTIPWIDTH, 0, 300);
+    if (tipFont_.Get() != nullptr)
+      ::SendMessageA(toolTip_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(tipFont_.Get()), FALSE);
     ::SendMessageA(toolTip_.Get(), TTM_ACTIVATE, TRUE, 0);
   }
   UpdateToolTipText();

@@ -81,6 +81,9 @@ private:
   ui::CIcon icon_;
   std::string tip_;
   std::string alternativeTip_;
+  // The tool tip is shown in the label's face (the Tamil UI's tips are TSCII text); the font
+  // outlives the tool tip window.
+  ui::CFont tipFont_;
   ui::CWindowHandle toolTip_;
   ui::CFont labelFont_;
   CheckMode checkMode_ = CheckMode::kPush;
