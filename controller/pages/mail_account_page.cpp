@@ -1,9 +1,5 @@
 #include "controller/pages/mail_account_page.h"
 
-// The choice list's header needs the common controls' types.
-#include <windows.h>
-#include <commctrl.h>
-
 #include "common/scramble.h"
 #include "common/settings_key.h"
 #include "common/settings_schema.h"

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/ui/framework.h"
+#include "controller/pages/account_resource.h"
 
 #include <windows.h>
 
@@ -16,7 +17,7 @@ namespace nalvi::controller {
 
 class CPathDialog : public ui::CUiDialog {
 public:
-  static constexpr UINT kTemplateId = 180;
+  static constexpr UINT kTemplateId = IDD_PATH_DIALOG;
 
   // `startFolder` empty: the list starts with the drives.
   CPathDialog(std::string caption, std::string prompt, std::string startFolder, HWND owner);

@@ -1,0 +1,218 @@
+// Nalvi.exe from outside, started from a folder that holds the program, the engine library and
+// the portable controller but no fonts: its installer page takes that folder as the source,
+// copies the program and the engine, and reports the failed font copies in red.
+#include "controller/pages/account_resource.h"
+#include "controller/tests/nalvi_program_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nalvi::controller::program_test {
+namespace {
+
+std::string TempFolder(const std::string &name) {
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temp);
+  return std::string(temp) + name;
+}
+
+bool FileExists(const std::string &path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void RemoveTree(const std::string &folder) {
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        RemoveTree(path);
+      } else {
+        ::DeleteFileA(path.c_str());
+      }
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
+// Texts of controls of another process go through the messages themselves: the window-text
+// calls do not reach another process's controls.
+std::string TextOf(HWND control) {
+  char text[512] = {};
+  ::SendMessageA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void SetTextOf(HWND control, const std::string &text) {
+  ::SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// A visible top-level window of process `pid` that has control `id`.
+struct FindWindowWith {
+  DWORD pid;
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindWindowWithProc(HWND hwnd, LPARAM data) {
+  auto *find = reinterpret_cast<FindWindowWith *>(data);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if (pid == find->pid && ::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, find->id) != nullptr) {
+    find->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WindowOf(DWORD pid, int id) {
+  FindWindowWith find{pid, id, nullptr};
+  ::EnumWindows(&FindWindowWithProc, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The page window (a child of the main window) that has control `id`.
+struct FindChild {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindChildProc(HWND hwnd, LPARAM data) {
+  auto *find = reinterpret_cast<FindChild *>(data);
+  if (::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, find->id) != nullptr) {
+    find->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND PageWith(HWND main, int id) {
+  FindChild find{id, nullptr};
+  ::EnumChildWindows(main, &FindChildProc, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// Whether some pixel of `window` on the screen is near the colour.
+bool ShowsColour(HWND window, int r, int g, int b) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void *bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  ::SelectObject(memory, old);
+  bool found = false;
+  const auto *pixels = static_cast<const unsigned char *>(bits);
+  for (int i = 0; i < width * height && !found; ++i) {
+    const unsigned char *p = pixels + static_cast<std::size_t>(i) * 4; // blue, green, red
+    found = Near(RGB(p[2], p[1], p[0]), r, g, b, 12);
+  }
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return found;
+}
+
+TEST_F(NalviProgram, PortableInstallFromAFolderWithoutFontsReportsFailure) {
+  const std::string source = TempFolder("nalvi-source-without-fonts");
+  const std::string target = TempFolder("nalvi-portable-without-fonts");
+  RemoveTree(source);
+  RemoveTree(target);
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  for (const char *file : {"\\Nalvi.exe", "\\NEngine40.dll", "\\Mallinor.exe"})
+    ASSERT_TRUE(::CopyFileA((BinFolder() + file).c_str(), (source + file).c_str(), FALSE)) << file;
+  Store(settings::names::kLanguage.Get<char>(), 1); // English
+
+  {
+    CProcess nalvi("\"" + source + "\\Nalvi.exe\" -nosp");
+    ASSERT_TRUE(nalvi.Started());
+    HWND main = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          main = WindowOf(nalvi.Pid(), IDC_TAMIL);
+          return main != nullptr;
+        },
+        20000));
+    nalvi.OnClose([main] { ::PostMessageA(main, WM_CLOSE, 0, 0); });
+
+    ::PostMessageA(::GetDlgItem(main, IDC_PAGE_MALLINOR), BM_CLICK, 0, 0);
+    HWND page = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          page = PageWith(main, IDC_INSTALL_BROWSE);
+          return page != nullptr;
+        },
+        10000));
+    EXPECT_EQ(TextOf(::GetDlgItem(page, IDC_INSTALL_BUTTON)), "Install");
+
+    ::PostMessageA(::GetDlgItem(page, IDC_INSTALL_BROWSE), BM_CLICK, 0, 0);
+    HWND chooser = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          chooser = WindowOf(nalvi.Pid(), IDC_PATH_EDIT);
+          return chooser != nullptr;
+        },
+        10000));
+    SetTextOf(::GetDlgItem(chooser, IDC_PATH_EDIT), target);
+    ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return TextOf(::GetDlgItem(page, IDC_INSTALL_DIR)) == target + "\\Mallinor"; },
+        10000))
+        << "folder shown: " << TextOf(::GetDlgItem(page, IDC_INSTALL_DIR))
+        << "; chooser still open: " << (WindowOf(nalvi.Pid(), IDC_PATH_EDIT) != nullptr)
+        << "; its edit: " << TextOf(::GetDlgItem(chooser, IDC_PATH_EDIT));
+
+    ::PostMessageA(::GetDlgItem(page, IDC_INSTALL_BUTTON), BM_CLICK, 0, 0);
+    HWND confirm = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          confirm = WindowOf(nalvi.Pid(), IDC_CONFIRM_PATH);
+          return confirm != nullptr;
+        },
+        10000));
+    EXPECT_EQ(TextOf(::GetDlgItem(confirm, IDC_CONFIRM_PATH)), target + "\\Mallinor");
+    ::PostMessageA(confirm, WM_COMMAND, IDOK, 0);
+
+    HWND status = ::GetDlgItem(page, IDC_INSTALL_STATUS);
+    ASSERT_TRUE(PumpUntil([&] { return !TextOf(status).empty(); }, 10000));
+    EXPECT_EQ(TextOf(status), "Nalvi Mallinor installation failed!");
+    Pump(300);
+    EXPECT_TRUE(ShowsColour(status, 205, 88, 6)) << "the failure is shown in red";
+    EXPECT_FALSE(ShowsColour(status, 79, 138, 16));
+  }
+
+  // The program and the engine were copied before the fonts failed; the fonts folder is there.
+  const std::string installed = target + "\\Mallinor";
+  EXPECT_TRUE(FileExists(installed + "\\Mallinor.exe"));
+  EXPECT_TRUE(FileExists(installed + "\\NEngine40.dll"));
+  const DWORD fonts = ::GetFileAttributesA((installed + "\\fonts").c_str());
+  EXPECT_NE(fonts, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(fonts & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  for (const char *font : {"TSCNalvi.ttf", "TABNLVV2.ttf", "TAMNlvV2.ttf", "UniNalvi.ttf"})
+    EXPECT_FALSE(FileExists(installed + "\\fonts\\" + font)) << font;
+
+  RemoveTree(source);
+  RemoveTree(target);
+}
+
+} // namespace
+} // namespace nalvi::controller::program_test
