@@ -28,3 +28,14 @@ if(TARGET NEngine40)
                          RESOURCE_LOCK "nalvi_settings_registry;nalvi_engine_hook")
   endif()
 endif()
+
+# The keyboard window in this process: its place, the keys it paints in every state, its frames
+# and its timer.
+nalvi_add_gtest(controller_keyboard_window_test
+                SOURCES tests/onscreen_keyboard_test.cpp nalvi.rc
+                LIBS nalvi_controller_win WINDOWS_ONLY)
+if(TARGET controller_keyboard_window_test)
+  target_include_directories(controller_keyboard_window_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(controller_keyboard_window_test PROPERTIES
+                       RESOURCE_LOCK nalvi_settings_registry)
+endif()

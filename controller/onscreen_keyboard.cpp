@@ -169,6 +169,8 @@ KeyLabel COnScreenKeyboard::LabelFor(const KeyRecord &key) const {
 }
 
 BOOL COnScreenKeyboard::OnInitDialog() {
+  // A name for the caption-less window, for the system's window lists.
+  ::SetWindowTextA(Hwnd(), kKeyboardTitle);
   FitKeys();
   SetWindowShape();
   PaintSkin();
@@ -485,6 +487,9 @@ INT_PTR COnScreenKeyboard::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam, bo
     return TRUE;
   }
   case WM_PAINT: {
+    // A paint of a part (a released key) that finds the modifiers changed paints every key, so
+    // that no key keeps a stale top while the timer sees the new state as painted.
+    if (ReadModifierState() != painted_) ::InvalidateRect(Hwnd(), nullptr, FALSE);
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(Hwnd(), &ps);
     PaintAllKeys(dc);
@@ -502,6 +507,11 @@ INT_PTR COnScreenKeyboard::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam, bo
   case WM_LBUTTONUP: OnButtonUp(); return 0;
   case WM_MOUSEMOVE: OnMouseMove(point); return 0;
   case WM_SIZE: ::InvalidateRect(Hwnd(), nullptr, FALSE); return 0;
+  case WM_ACTIVATE:
+    // The keyboard keeps the focus on itself rather than on one of its buttons: it has nothing
+    // to type into, and each click gives the focus back to the target anyway.
+    if (LOWORD(wparam) != WA_INACTIVE) ::SetFocus(Hwnd());
+    return 0;
   case WM_DESTROY:
     ::KillTimer(Hwnd(), kKeyboardTimerId);
     ReleaseModifiers();

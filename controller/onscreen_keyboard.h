@@ -25,6 +25,7 @@ inline constexpr UINT kKeyboardTimerMilliseconds = 250;
 // The key font: this face at this height, default character set.
 inline constexpr const char *kKeyFontFace = "TSCNalvi";
 inline constexpr int kKeyFontHeight = 14;
+inline constexpr const char *kKeyboardTitle = "Onscreen Keyboard";
 
 // What a key is painted with.
 struct KeyPaintTools {
