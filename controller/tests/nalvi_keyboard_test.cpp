@@ -305,6 +305,60 @@ TEST_F(NalviKeyboard, ShowsAboveTheMainWindowHidesAndReleasesShiftOnClose) {
   EXPECT_TRUE(::IsWindow(keyboard)) << "closing only hides it";
 }
 
+// The mouse as the system's input: absolute moves in the 0..65535 range of the screen.
+void MouseInput(int x, int y, DWORD buttons) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
+  ::SendInput(1, &in, sizeof in);
+}
+
+TEST_F(NalviKeyboard, DraggingTheEmptyTopRowMovesTheKeyboard) {
+  CNalvi nalvi("-nosp");
+  ASSERT_NE(nalvi.Main(), nullptr);
+  HWND keyboard = ShowKeyboard(nalvi);
+  ASSERT_NE(keyboard, nullptr);
+  RECT before{};
+  ::GetWindowRect(keyboard, &before);
+  // Press on the title band right of the title box, move by (-60, +40), release.
+  POINT start{300, 10};
+  ::ClientToScreen(keyboard, &start);
+  MouseInput(start.x, start.y, 0);
+  WidePump(200);
+  MouseInput(start.x, start.y, MOUSEEVENTF_LEFTDOWN);
+  WidePump(300);
+  for (int step = 1; step <= 4; ++step) {
+    MouseInput(start.x - 15 * step, start.y + 10 * step, 0);
+    WidePump(100);
+  }
+  MouseInput(start.x - 60, start.y + 40, MOUSEEVENTF_LEFTUP);
+  RECT after{};
+  EXPECT_TRUE(WidePumpUntil(
+      [&] {
+        ::GetWindowRect(keyboard, &after);
+        return after.left == before.left - 60 && after.top == before.top + 40;
+      },
+      5000))
+      << "moved to " << after.left << "," << after.top << " from " << before.left << ","
+      << before.top;
+  // A press on a key does not move it.
+  const KeyRect esc = RectOf(Special(kSpecialEscape));
+  POINT key{(esc.left + esc.right) / 2, (esc.top + esc.bottom) / 2};
+  ::ClientToScreen(keyboard, &key);
+  MouseInput(key.x, key.y, MOUSEEVENTF_LEFTDOWN);
+  WidePump(200);
+  MouseInput(key.x + 50, key.y + 30, 0);
+  WidePump(200);
+  MouseInput(key.x + 50, key.y + 30, MOUSEEVENTF_LEFTUP);
+  WidePump(500);
+  RECT still{};
+  ::GetWindowRect(keyboard, &still);
+  EXPECT_EQ(still.left, after.left);
+  EXPECT_EQ(still.top, after.top);
+}
+
 TEST_F(NalviKeyboard, ShiftLatchesForOneCharacterAndEscapeIsSent) {
   CNalvi nalvi("-nosp");
   ASSERT_NE(nalvi.Main(), nullptr);
