@@ -240,8 +240,11 @@ void CChoiceListPopup::Show(int listId, const RECT &anchor, const std::vector<st
 
   const pages::Box &p = layout_.popup;
   ::SetWindowPos(Hwnd(), HWND_TOP, p.left, p.top, p.Width(), p.Height(), SWP_NOACTIVATE);
+  // The list view's own scroll bars lie just outside the popup, which cuts them off: its
+  // client area is the list's box, and the bars of our own drawing take their place.
   const pages::Box &l = layout_.list;
-  ::SetWindowPos(list, nullptr, l.left, l.top, l.Width(), l.Height(), SWP_NOZORDER);
+  ::SetWindowPos(list, nullptr, l.left, l.top, l.Width() + ::GetSystemMetrics(SM_CXVSCROLL),
+                 l.Height() + ::GetSystemMetrics(SM_CYHSCROLL), SWP_NOZORDER);
   vertical_.reset();
   horizontal_.reset();
   if (layout_.scrollBars) {

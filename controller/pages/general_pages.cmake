@@ -26,7 +26,22 @@ if(NALVI_WINDOWS)
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make-page-images VERBATIM)
   add_custom_target(nalvi_page_images DEPENDS ${page_images})
   add_dependencies(nalvi_controller_win nalvi_page_images)
+  # The pages in this process, against the real registry.
+  nalvi_add_gtest(controller_pages_window_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/general_page_test.cpp
+            ${PROJECT_SOURCE_DIR}/controller/nalvi.rc
+    LIBS nalvi_controller_win WINDOWS_ONLY)
+  if(TARGET controller_pages_window_test)
+    target_include_directories(controller_pages_window_test PRIVATE
+                               ${PROJECT_BINARY_DIR}/controller)
+    set_tests_properties(controller_pages_window_test PROPERTIES
+                         RESOURCE_LOCK nalvi_settings_registry)
+  endif()
+
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/controller/nalvi.rc
                DIRECTORY ${PROJECT_SOURCE_DIR}/controller APPEND PROPERTY OBJECT_DEPENDS
                ${page_images})
 endif()
+
+# The restart helper the general page starts (its own folder; built beside Nalvi.exe).
+add_subdirectory(${PROJECT_SOURCE_DIR}/controller/restart ${CMAKE_BINARY_DIR}/controller/restart)

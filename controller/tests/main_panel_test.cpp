@@ -398,6 +398,10 @@ TEST(MainPanel, HelpLineBalloonAndButtonLooks) {
     ::SendMessageA(p.Item(IDC_PAGE_MEVRATA), BM_CLICK, 0, 0);
     EXPECT_EQ(p.Button(IDC_PAGE_MEVRATA)->Effect().colouring, 70);
     EXPECT_EQ(p.Button(IDC_PAGE_NALVI)->Effect().kind, 2);
+    // The page itself is shown by a posted message.
+    MSG posted;
+    while (::PeekMessageA(&posted, p.Hwnd(), 0, 0, PM_REMOVE))
+      ::DispatchMessageA(&posted);
     EXPECT_EQ(ui::GetText(p.Item(IDC_PAGE_TITLE)), "Mevrata Email");
   }});
 }
