@@ -15,6 +15,12 @@ if(NALVI_WINDOWS)
     ${CMAKE_CURRENT_LIST_DIR}/path_dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/confirm_dialog.cpp)
   target_link_libraries(nalvi_controller_win PUBLIC nalvi_account_pages_core)
+  # nalvi.rc includes the templates; the resource compiler does not report included files.
+  set(account_resources ${CMAKE_CURRENT_LIST_DIR}/account_pages.rc
+                        ${CMAKE_CURRENT_LIST_DIR}/account_resource.h)
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/controller/nalvi.rc
+               DIRECTORY ${PROJECT_SOURCE_DIR}/controller APPEND PROPERTY OBJECT_DEPENDS
+               ${account_resources})
 
   # The pages inside the main window of the test process: the controller's resources are linked
   # in, and the installer copies the programs and fonts that lie beside the test.
@@ -24,6 +30,8 @@ if(NALVI_WINDOWS)
     LIBS nalvi_controller_win WINDOWS_ONLY)
   if(TARGET account_pages_window_test)
     target_include_directories(account_pages_window_test PRIVATE ${PROJECT_BINARY_DIR}/controller)
+    set_property(SOURCE ${PROJECT_SOURCE_DIR}/controller/nalvi.rc APPEND PROPERTY OBJECT_DEPENDS
+                 ${account_resources})
     # Nalvi's build draws every image the resources need.
     add_dependencies(account_pages_window_test Nalvi Mallinor NEngine40 nalvi_fonts)
     set_tests_properties(account_pages_window_test PROPERTIES RESOURCE_LOCK nalvi_settings_registry)

@@ -14,15 +14,15 @@
 #include "controller/pages/account_texts.h"
 #include "controller/pages/choice_list_popup.h"
 #include "controller/pages/mail_account_page.h"
+#include "controller/pages/path_dialog.h"
 #include "controller/pages/portable_install_page.h"
+#include "controller/pages/tests/account_test_support.h"
 #include "controller/pages/word_processor_page.h"
 #include "controller/resource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -30,6 +30,8 @@
 
 namespace nalvi::controller {
 namespace {
+
+using namespace account_test;
 
 // --- Engine stand-ins ---
 
@@ -69,91 +71,6 @@ int StoredInt(settings::SettingName path, settings::SettingName name) {
   settings::CSettingsKey<char> key;
   if (!key.OpenPath(path.Get<char>(), false)) return -999;
   return key.GetInt(name.Get<char>(), -999);
-}
-
-// --- Files ---
-
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path);
-  return folder.substr(0, folder.rfind('\\'));
-}
-
-std::string TempFolder(const std::string &name) {
-  char temp[MAX_PATH] = {};
-  ::GetTempPathA(MAX_PATH, temp);
-  std::string folder = std::string(temp) + name;
-  ::CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
-
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool FileExists(const std::string &path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-void RemoveTree(const std::string &folder) {
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        RemoveTree(path);
-      } else {
-        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileA(path.c_str());
-      }
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
-  }
-  ::RemoveDirectoryA(folder.c_str());
-}
-
-// --- Screenshots (only when NALVI_SCREENSHOT_DIR names a folder) ---
-
-void SaveScreenshot(HWND window, const std::string &name) {
-  const char *folder = std::getenv("NALVI_SCREENSHOT_DIR");
-  if (folder == nullptr || *folder == '\0') return;
-  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  RECT r{};
-  ::GetWindowRect(window, &r);
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void *bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-  ::SelectObject(memory, old);
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-  const std::size_t size = stride * static_cast<std::size_t>(height);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-  file.bfSize = static_cast<DWORD>(file.bfOffBits + size);
-  std::ofstream out(std::string(folder) + "\\" + name + ".bmp", std::ios::binary);
-  out.write(reinterpret_cast<const char *>(&file), sizeof file);
-  out.write(reinterpret_cast<const char *>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char *>(bits), static_cast<std::streamsize>(size));
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
 }
 
 // --- Running the main window with one page shown ---
@@ -320,7 +237,7 @@ protected:
   static void SetUpTestSuite() {
     for (const char *font :
          {"\\TSCNalvi.TTF", "\\TABNLVV2.TTF", "\\TAMNLVV2.TTF", "\\UNINalvi.TTF"})
-      ::AddFontResourceExA((ProgramFolder() + font).c_str(), FR_PRIVATE, nullptr);
+      ::AddFontResourceExA((TestFolder() + font).c_str(), FR_PRIVATE, nullptr);
     CollectFontFamilies();
   }
   void SetUp() override { ClearAccountKeys(); }
@@ -425,6 +342,7 @@ TEST_F(AccountPages, WordProcessorAddStoresCheckedFontsInInstalledOrder) {
         if (suite >= 0) ListView_SetCheckState(list->List(), suite, FALSE);
         for (const std::string &name : {third, first, second})
           ListView_SetCheckState(list->List(), IndexOf(*list, name), TRUE);
+        SaveScreenshot(p.Hwnd(), "word-processor-english-add-list");
         RightClick(*list);
         EXPECT_FALSE(::IsWindowVisible(list->Hwnd()));
         return true;
@@ -599,7 +517,8 @@ class PortableInstall : public AccountPages {
 protected:
   void SetUp() override {
     AccountPages::SetUp();
-    target_ = TempFolder("nalvi-portable-target");
+    target_ = TempPath("nalvi-portable-target");
+    ::CreateDirectoryA(target_.c_str(), nullptr);
     RemoveTree(target_ + "\\Mallinor");
   }
   void TearDown() override {
@@ -650,7 +569,7 @@ std::vector<CPageRun::Step> Then(std::vector<CPageRun::Step> a, std::vector<CPag
 
 TEST_F(PortableInstall, InstallsTwiceIntoTheSameFolderAndNoLeavesTheStatus) {
   const std::string folder = target_ + "\\Mallinor";
-  const std::string bin = ProgramFolder();
+  const std::string bin = TestFolder();
   std::vector<CPageRun::Step> steps{Do([&](CMainPanel &p) {
     EXPECT_EQ(PageOf<CPortableInstallPage>(p, 4).SourceFolder(), bin);
     EXPECT_FALSE(::IsWindowEnabled(PageItem(p, 4, IDC_INSTALL_BUTTON)));
@@ -739,6 +658,152 @@ TEST_F(PortableInstall, DoubledBackslashFolderInstallsAndShowsSingle) {
   }));
   CPageRun run(4);
   run.Run(steps);
+}
+
+// --- Folder chooser ---
+
+// Runs `dialog` modally and calls the steps from its loop, as CPageRun does; the dialog's result.
+class CModalRun {
+public:
+  using Step = std::function<bool(HWND)>;
+  static INT_PTR Run(ui::CUiDialog &dialog, std::vector<Step> steps) {
+    CModalRun run{&dialog, std::move(steps)};
+    current_ = &run;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, CPageRun::kTickMilliseconds, &OnTimer);
+    const INT_PTR result = dialog.DoModal();
+    ::KillTimer(nullptr, timer);
+    current_ = nullptr;
+    EXPECT_EQ(run.next_, run.steps_.size()) << "the dialog ended after the last step";
+    return result;
+  }
+
+private:
+  CModalRun(ui::CUiDialog *dialog, std::vector<Step> steps)
+      : dialog_(dialog), steps_(std::move(steps)) {}
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    CModalRun *self = current_;
+    if (self == nullptr || self->dialog_->Hwnd() == nullptr || self->next_ >= self->steps_.size())
+      return;
+    if (self->steps_[self->next_](self->dialog_->Hwnd())) {
+      ++self->next_;
+      self->tries_ = 0;
+    } else if (++self->tries_ * CPageRun::kTickMilliseconds > CPageRun::kStepMilliseconds) {
+      ADD_FAILURE() << "step " << self->next_ << " did not come true";
+      self->next_ = self->steps_.size();
+      ::PostMessageA(self->dialog_->Hwnd(), WM_COMMAND, IDCANCEL, 0);
+    }
+  }
+
+  ui::CUiDialog *dialog_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  int tries_ = 0;
+  static inline CModalRun *current_ = nullptr;
+};
+
+std::vector<std::string> ListBoxTexts(HWND list) {
+  std::vector<std::string> texts;
+  const auto count = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[MAX_PATH] = {};
+    ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+// A click (LBN_SELCHANGE) or double click (LBN_DBLCLK) on the entry named `text`.
+void ChooseEntry(HWND dialog, const std::string &text, WORD code) {
+  HWND list = ::GetDlgItem(dialog, IDC_PATH_LIST);
+  const std::vector<std::string> texts = ListBoxTexts(list);
+  int index = -1;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (::lstrcmpiA(texts[i].c_str(), text.c_str()) == 0) index = static_cast<int>(i);
+  ASSERT_GE(index, 0) << text;
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PATH_LIST, code),
+                 reinterpret_cast<LPARAM>(list));
+}
+
+std::string EditText(HWND dialog) {
+  return ui::GetText(::GetDlgItem(dialog, IDC_PATH_EDIT));
+}
+
+void PressOk(HWND dialog, const std::string &typed) {
+  ui::SetText(::GetDlgItem(dialog, IDC_PATH_EDIT), typed);
+  ::SetFocus(::GetDlgItem(dialog, IDC_PATH_EDIT));
+  ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST(PathDialog, BrowsesDrivesAndFoldersAndAcceptsOnlyAnExistingFolder) {
+  const std::string base = TempPath("nalvi-chooser");
+  RemoveTree(base);
+  ASSERT_TRUE(::CreateDirectoryA(base.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((base + "\\Beta").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((base + "\\alpha").c_str(), nullptr));
+  std::ofstream(base + "\\file.txt") << "not a folder";
+  const std::string parent = base.substr(0, base.rfind('\\'));
+
+  CPathDialog chooser("Choose Install Directory...", "Choose Install Directory...", {}, nullptr);
+  const INT_PTR result = CModalRun::Run(
+      chooser, {
+                   [](HWND d) {
+                     EXPECT_EQ(ui::GetText(d), "Choose Install Directory...");
+                     // No starting folder: the drives, and an empty edit.
+                     EXPECT_EQ(EditText(d), "");
+                     const std::vector<std::string> drives =
+                         ListBoxTexts(::GetDlgItem(d, IDC_PATH_LIST));
+                     EXPECT_NE(std::find(drives.begin(), drives.end(), "C:\\"), drives.end());
+                     // A click puts the entry in the edit, a double click opens it, and ".." from a
+                     // drive root goes back to the drives.
+                     ChooseEntry(d, "C:\\", LBN_SELCHANGE);
+                     EXPECT_EQ(EditText(d), "C:\\");
+                     ChooseEntry(d, "C:\\", LBN_DBLCLK);
+                     EXPECT_EQ(ListBoxTexts(::GetDlgItem(d, IDC_PATH_LIST)).front(), "..");
+                     ChooseEntry(d, "..", LBN_DBLCLK);
+                     EXPECT_EQ(EditText(d), "");
+                     return true;
+                   },
+                   [&](HWND d) {
+                     // Subfolders only, sorted without regard to case, after "..".
+                     chooser.OpenFolder(base);
+                     EXPECT_EQ(ListBoxTexts(::GetDlgItem(d, IDC_PATH_LIST)),
+                               (std::vector<std::string>{"..", "alpha", "Beta"}));
+                     ChooseEntry(d, "Beta", LBN_SELCHANGE);
+                     EXPECT_EQ(EditText(d), base + "\\Beta");
+                     ChooseEntry(d, "..", LBN_DBLCLK);
+                     EXPECT_EQ(chooser.CurrentFolder(), parent);
+                     EXPECT_EQ(EditText(d), parent);
+                     // A missing folder or a file is not accepted: the chooser stays open.
+                     PressOk(d, base + "\\missing");
+                     PressOk(d, base + "\\file.txt");
+                     EXPECT_NE(chooser.Hwnd(), nullptr);
+                     EXPECT_TRUE(::IsWindowVisible(d));
+                     // An existing folder is, as a full path without the spaces around it.
+                     PressOk(d, "  " + base + "\\alpha\\..\\Beta  ");
+                     return true;
+                   },
+               });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(chooser.GetPathName(), base + "\\Beta");
+
+  // An empty edit is an answer too (the page then keeps its folder); Cancel is none.
+  CPathDialog empty("Choose Install Directory...", "Choose Install Directory...", {}, nullptr);
+  EXPECT_EQ(CModalRun::Run(empty, {[](HWND d) {
+                             PressOk(d, "");
+                             return true;
+                           }}),
+            IDOK);
+  EXPECT_EQ(empty.GetPathName(), "");
+  CPathDialog cancelled("Choose Install Directory...", "Choose Install Directory...", base,
+                        nullptr);
+  EXPECT_EQ(CModalRun::Run(cancelled, {[&](HWND d) {
+                             EXPECT_EQ(EditText(d), base);
+                             ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                             return true;
+                           }}),
+            IDCANCEL);
+  RemoveTree(base);
 }
 
 // --- Tamil user interface ---

@@ -2,6 +2,7 @@
 // the portable controller but no fonts: its installer page takes that folder as the source,
 // copies the program and the engine, and reports the failed font copies in red.
 #include "controller/pages/account_resource.h"
+#include "controller/pages/tests/account_test_support.h"
 #include "controller/tests/nalvi_program_support.h"
 
 #include <windows.h>
@@ -14,35 +15,7 @@
 namespace nalvi::controller::program_test {
 namespace {
 
-std::string TempFolder(const std::string &name) {
-  char temp[MAX_PATH] = {};
-  ::GetTempPathA(MAX_PATH, temp);
-  return std::string(temp) + name;
-}
-
-bool FileExists(const std::string &path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-void RemoveTree(const std::string &folder) {
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        RemoveTree(path);
-      } else {
-        ::DeleteFileA(path.c_str());
-      }
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
-  }
-  ::RemoveDirectoryA(folder.c_str());
-}
+using namespace account_test;
 
 // Texts of controls of another process go through the messages themselves: the window-text
 // calls do not reach another process's controls.
@@ -101,39 +74,9 @@ HWND PageWith(HWND main, int id) {
   return find.found;
 }
 
-// Whether some pixel of `window` on the screen is near the colour.
-bool ShowsColour(HWND window, int r, int g, int b) {
-  RECT rect{};
-  ::GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void *bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  ::SelectObject(memory, old);
-  bool found = false;
-  const auto *pixels = static_cast<const unsigned char *>(bits);
-  for (int i = 0; i < width * height && !found; ++i) {
-    const unsigned char *p = pixels + static_cast<std::size_t>(i) * 4; // blue, green, red
-    found = Near(RGB(p[2], p[1], p[0]), r, g, b, 12);
-  }
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
-  return found;
-}
-
 TEST_F(NalviProgram, PortableInstallFromAFolderWithoutFontsReportsFailure) {
-  const std::string source = TempFolder("nalvi-source-without-fonts");
-  const std::string target = TempFolder("nalvi-portable-without-fonts");
+  const std::string source = TempPath("nalvi-source-without-fonts");
+  const std::string target = TempPath("nalvi-portable-without-fonts");
   RemoveTree(source);
   RemoveTree(target);
   ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
@@ -196,8 +139,9 @@ TEST_F(NalviProgram, PortableInstallFromAFolderWithoutFontsReportsFailure) {
     ASSERT_TRUE(PumpUntil([&] { return !TextOf(status).empty(); }, 10000));
     EXPECT_EQ(TextOf(status), "Nalvi Mallinor installation failed!");
     Pump(300);
-    EXPECT_TRUE(ShowsColour(status, 205, 88, 6)) << "the failure is shown in red";
-    EXPECT_FALSE(ShowsColour(status, 79, 138, 16));
+    EXPECT_TRUE(ScreenShowsColour(status, 205, 88, 6)) << "the failure is shown in red";
+    EXPECT_FALSE(ScreenShowsColour(status, 79, 138, 16));
+    SaveScreenshot(main, "portable-install-english-failed");
   }
 
   // The program and the engine were copied before the fonts failed; the fonts folder is there.
