@@ -38,6 +38,18 @@ if(NALVI_WINDOWS)
                          RESOURCE_LOCK nalvi_settings_registry)
   endif()
 
+  # The general page in the real program, with the engine library and the restart helper.
+  if(TARGET NEngine40)
+    nalvi_add_gtest(controller_pages_program_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/general_program_test.cpp
+      LIBS nalvi_ui nalvi_settings_key WINDOWS_ONLY)
+    if(TARGET controller_pages_program_test)
+      add_dependencies(controller_pages_program_test Nalvi NEngine40 NaRestart)
+      set_tests_properties(controller_pages_program_test PROPERTIES
+                           RESOURCE_LOCK nalvi_settings_registry)
+    endif()
+  endif()
+
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/controller/nalvi.rc
                DIRECTORY ${PROJECT_SOURCE_DIR}/controller APPEND PROPERTY OBJECT_DEPENDS
                ${page_images})
