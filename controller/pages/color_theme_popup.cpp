@@ -16,7 +16,7 @@ BOOL CColorThemePopup::OnInitDialog() {
     CSkinButton &b = buttons_[i];
     b.SubclassDlgItem(kButtonIds[i], Hwnd());
     const pages::SampleColour c = pages::kThemeSampleColours[i];
-    b.ApplyShading(2, 0, 40, 40, RGB(c.r, c.g, c.b));
+    b.ApplyShading(1, 0, 30, 100, RGB(c.r, c.g, c.b));
     b.SetBorderColour(RGB(255, 255, 255));
     b.SetTextColour(RGB(255, 255, 255));
     b.SetCaptionAlignment(CSkinButton::kAlignCentre);

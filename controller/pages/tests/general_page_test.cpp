@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -745,6 +747,118 @@ TEST(ChoiceListPopup, OwnerKindsCheckboxModeAndFocusLoss) {
         EXPECT_EQ(page.choices.size(), 2u);
       },
   });
+}
+
+// --- Screenshots (only when NALVI_SCREENSHOT_DIR names a folder) ---
+
+// Saves the screen inside `r` as "<name>.bmp" in that folder.
+void SaveScreen(const RECT &r, const std::string &name) {
+  const char *folder = std::getenv("NALVI_SCREENSHOT_DIR");
+  if (folder == nullptr || *folder == '\0') return;
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = -height;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  void *bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO *>(&header),
+                                      DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  ::SelectObject(memory, old);
+  if (bits != nullptr) {
+    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    std::string pixels(static_cast<const char *>(bits), size);
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+      pixels[i] = static_cast<char>(0xFF);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = static_cast<DWORD>(file.bfOffBits + size);
+    std::ofstream out(std::string(folder) + "\\" + name + ".bmp", std::ios::binary);
+    out.write(reinterpret_cast<const char *>(&file), sizeof file);
+    out.write(reinterpret_cast<const char *>(&header), sizeof header);
+    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+  }
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+}
+
+RECT Union(HWND a, HWND b) {
+  RECT ra = ScreenRect(a), rb = ScreenRect(b), u{};
+  ::UnionRect(&u, &ra, &rb);
+  return u;
+}
+
+void Repaint(HWND w) {
+  ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+TEST(SettingsPagesScreens, GeneralAndSpellCheckPagesListsAndColourPopup) {
+  if (std::getenv("NALVI_SCREENSHOT_DIR") == nullptr) GTEST_SKIP() << "no NALVI_SCREENSHOT_DIR";
+  // The suite's TSCII face from the program folder, for the Tamil captions.
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path);
+  folder.resize(folder.rfind('\\'));
+  ::AddFontResourceExA((folder + "\\TSCNalvi.TTF").c_str(), FR_PRIVATE, nullptr);
+  for (int language : {kLanguageEnglish, kLanguageTamil}) {
+    ClearNalviKey();
+    const std::string suffix = language == kLanguageEnglish ? "english" : "tamil";
+    CPanelRun run(language, language == kLanguageEnglish ? 2 : 0);
+    HWND colourPopup = nullptr;
+    run.Run({
+        [&](CMainPanel &p) {
+          ::SetForegroundWindow(p.Hwnd());
+          Repaint(p.Hwnd());
+        },
+        [&](CMainPanel &p) {
+          SaveScreen(ScreenRect(p.Hwnd()), "general-page-" + suffix);
+          Click(General(p).Item(IDC_GEN_TOGGLE_KEY));
+        },
+        [&](CMainPanel &p) {
+          CChoiceListPopup *popup = General(p).ChoiceList();
+          ::SendMessageA(popup->List(), LVM_ENSUREVISIBLE, 12, FALSE);
+          ::SendMessageA(popup->List(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 40));
+          Repaint(popup->Hwnd());
+        },
+        [&](CMainPanel &p) {
+          SaveScreen(Union(p.Hwnd(), General(p).ChoiceList()->Hwnd()),
+                     "choice-list-toggle-key-" + suffix);
+          General(p).ChoiceList()->HideWithoutChoice();
+          Click(General(p).Item(IDC_GEN_ENCODING));
+        },
+        [&](CMainPanel &p) {
+          SaveScreen(Union(p.Hwnd(), General(p).ChoiceList()->Hwnd()),
+                     "choice-list-encoding-" + suffix);
+          General(p).ChoiceList()->HideWithoutChoice();
+          ::PostMessageA(General(p).Item(IDC_GEN_COLOUR), BM_CLICK, 0, 0);
+        },
+        [&](CMainPanel &) {
+          Find find;
+          ::EnumThreadWindows(::GetCurrentThreadId(), &FindThemePopup,
+                              reinterpret_cast<LPARAM>(&find));
+          colourPopup = find.found;
+          if (colourPopup != nullptr) Repaint(colourPopup);
+        },
+        [&](CMainPanel &p) {
+          if (colourPopup != nullptr) {
+            SaveScreen(Union(p.Hwnd(), colourPopup), "colour-popup-" + suffix);
+            ::PostMessageA(colourPopup, WM_COMMAND, IDCANCEL, 0);
+          }
+        },
+        [&](CMainPanel &p) { Click(p.Item(IDC_PAGE_SPELL)); },
+        [&](CMainPanel &p) { Repaint(p.Hwnd()); },
+        [&](CMainPanel &p) { SaveScreen(ScreenRect(p.Hwnd()), "spell-check-page-" + suffix); },
+    });
+  }
+  ClearNalviKey();
 }
 
 } // namespace
