@@ -512,6 +512,7 @@ INT_PTR COnScreenKeyboard::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam, bo
     // to type into, and each click gives the focus back to the target anyway.
     if (LOWORD(wparam) != WA_INACTIVE) ::SetFocus(Hwnd());
     return 0;
+  case WM_SETFOCUS: return 0; // not passed on to a button as dialogs do
   case WM_DESTROY:
     ::KillTimer(Hwnd(), kKeyboardTimerId);
     ReleaseModifiers();
