@@ -359,6 +359,40 @@ TEST_F(NalviKeyboard, DraggingTheEmptyTopRowMovesTheKeyboard) {
   EXPECT_EQ(still.top, after.top);
 }
 
+TEST_F(NalviKeyboard, RealClicksGiveTheKeysBackToTheWindowInFront) {
+  CNalvi nalvi("-nosp");
+  ASSERT_NE(nalvi.Main(), nullptr);
+  HWND keyboard = ShowKeyboard(nalvi);
+  ASSERT_NE(keyboard, nullptr);
+  CTypingTarget target;
+  ASSERT_TRUE(target.Activate());
+  // The keyboard's timer finds the new window in front and takes it as its target.
+  WidePump(800);
+  // Mouse clicks activate the keyboard; each gives the foreground and the focus back to the
+  // target before the key is sent.
+  // Digits: the same with Tamil on or off in this process.
+  for (char c : {'1', '2'}) {
+    const KeyRect r = RectOf(Key(c));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(keyboard, &p);
+    MouseInput(p.x, p.y, 0);
+    WidePump(100);
+    MouseInput(p.x, p.y, MOUSEEVENTF_LEFTDOWN);
+    WidePump(100);
+    MouseInput(p.x, p.y, MOUSEEVENTF_LEFTUP);
+    const WPARAM vk = static_cast<WPARAM>(c);
+    EXPECT_TRUE(WidePumpUntil(
+        [&] {
+          return !target.log.empty() && target.log.back() == LoggedKey{vk, true};
+        },
+        5000))
+        << c;
+  }
+  EXPECT_TRUE(WidePumpUntil([&] { return target.Text() == L"12"; }, 5000));
+  EXPECT_EQ(target.Text(), L"12");
+  EXPECT_EQ(::GetForegroundWindow(), target.Frame());
+}
+
 TEST_F(NalviKeyboard, ShiftLatchesForOneCharacterAndEscapeIsSent) {
   CNalvi nalvi("-nosp");
   ASSERT_NE(nalvi.Main(), nullptr);
