@@ -183,16 +183,21 @@ void CGeneralPage::FlipAutoStart() {
   values_.autoStart = values_.autoStart == 0 ? 1 : 0;
   settings::CSettingsKey<char> run;
   run.SelectRoot(HKEY_LOCAL_MACHINE);
-  bool opened = run.OpenPath(settings::kRunPath.Get<char>(), true);
-  if (opened) {
-    if (values_.autoStart == 0)
-      opened =
-          run.PutString(settings::kRunValue.Get<char>(), pages::AutoStartCommand(CommandLine()));
-    else
-      run.RemoveValue(settings::kRunValue.Get<char>());
+  const std::string_view name = settings::kRunValue.Get<char>();
+  bool done = false;
+  if (values_.autoStart == 0) {
+    done = run.OpenPath(settings::kRunPath.Get<char>(), true) &&
+           run.PutString(name, pages::AutoStartCommand(CommandLine()));
+  } else if (run.OpenPath(settings::kRunPath.Get<char>(), false)) {
+    // Off: the entry must be gone afterwards (a missing entry is off already).
+    done = !run.HasValue(name) || run.RemoveValue(name);
+  } else {
+    // Without a Run key there is no entry that could start the controller.
+    done = run.LastError() == ERROR_FILE_NOT_FOUND;
   }
-  if (!opened) {
-    // Without access to the Run key (no administrator rights) the switch stays as it was.
+  if (!done) {
+    // Without write access to the Run key (no administrator rights) the switch stays as it
+    // was: the page never shows a state that the Run key does not have.
     values_.autoStart = values_.autoStart == 0 ? 1 : 0;
     return;
   }
