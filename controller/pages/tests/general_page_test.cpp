@@ -432,6 +432,12 @@ TEST(GeneralPage, FreshStoreCaptionsLabelsAndTips) {
     EXPECT_EQ(ui::GetText(g.Item(IDC_GEN_COLOUR_LABEL)), "Colors:");
     EXPECT_FALSE(::IsWindowVisible(g.Item(IDC_GEN_KEYBOARD_LABEL2)));
     EXPECT_FALSE(::IsWindowVisible(g.Item(IDC_GEN_TOGGLE_LABEL2)));
+    // The one-line labels sit 6 pixels lower than the first of two lines would.
+    for (int id : {IDC_GEN_KEYBOARD_LABEL, IDC_GEN_TOGGLE_LABEL}) {
+      RECT placed{0, id == IDC_GEN_KEYBOARD_LABEL ? 51 : 73, 1, 1};
+      ::MapDialogRect(g.Hwnd(), &placed);
+      EXPECT_EQ(ui::ChildRect(g.Item(id)).top, placed.top + 6) << id;
+    }
     // Hovering a button copies its tip to the help line.
     ::SendMessageA(g.Item(IDC_GEN_KEYBOARD), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     EXPECT_EQ(ui::GetText(p.Item(IDC_HELP_LINE)), "Select keyboard \nlayout.");
