@@ -136,6 +136,21 @@ TEST(GeneralPageModel, ListsInBothLanguages) {
   EXPECT_FALSE(tamil.keyboardLabel2.empty());
   EXPECT_TRUE(GeneralTextsFor(1).keyboardLabel2.empty());
   EXPECT_EQ(GeneralTextsFor(1).restartTip, "Restart Nalvi to apply \nconfiguration changes.");
+  // Every Tamil text has a glyph for each letter (the encoder writes '?' where it has none).
+  std::vector<std::string> texts(tamil.encodings.begin(), tamil.encodings.end());
+  texts.insert(texts.end(), tamil.keyboards.begin(), tamil.keyboards.end());
+  texts.insert(texts.end(), tamil.themes.begin(), tamil.themes.end());
+  for (const std::string *t :
+       {&tamil.english, &tamil.tamil, &tamil.autoStart, &tamil.toolTips, &tamil.restart,
+        &tamil.colourLabel, &tamil.encodingLabel, &tamil.keyboardLabel1, &tamil.keyboardLabel2,
+        &tamil.toggleLabel1, &tamil.toggleLabel2, &tamil.encodingTip, &tamil.keyboardTip,
+        &tamil.colourTip, &tamil.toggleTip, &tamil.languageTip, &tamil.autoStartTip,
+        &tamil.toolTipsTip, &tamil.restartTip})
+    texts.push_back(*t);
+  for (const std::string &t : texts) {
+    EXPECT_FALSE(t.empty());
+    EXPECT_EQ(t.find('?'), std::string::npos) << t;
+  }
 }
 
 TEST(GeneralPageModel, RestartAndAutoStartCommandLines) {
