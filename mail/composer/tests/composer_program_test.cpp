@@ -300,12 +300,16 @@ TEST_F(ComposerTest, SavedMessageKeepsTamilTextFieldsAndFormatting) {
   const int faces = static_cast<int>(
       ::SendMessageW(::GetDlgItem(c.Toolbar(), kFontNameBoxId), CB_GETCOUNT, 0, 0));
   ASSERT_GT(faces, 0);
-  // Another face, a scalable one that every prefix has (the last face of the list may be a
-  // bitmap font without 14-point sizes, which would change the size too).
-  const LRESULT tahoma =
-      ::SendMessageW(::GetDlgItem(c.Toolbar(), kFontNameBoxId), CB_FINDSTRINGEXACT,
-                     static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"Tahoma"));
-  c.ChooseInBox(kFontNameBoxId, tahoma != CB_ERR ? static_cast<int>(tahoma) : faces - 1);
+  // Another face: a scalable Latin one of the system when there is one (the last face of the
+  // list may be a bitmap font without 14-point sizes, which would change the size too, or one
+  // of the suite's own faces, installed while the system runs).
+  LRESULT other = CB_ERR;
+  for (const wchar_t *name : {L"Liberation Sans", L"Tahoma", L"DejaVu Sans"}) {
+    other = ::SendMessageW(::GetDlgItem(c.Toolbar(), kFontNameBoxId), CB_FINDSTRINGEXACT,
+                           static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+    if (other != CB_ERR) break;
+  }
+  c.ChooseInBox(kFontNameBoxId, other != CB_ERR ? static_cast<int>(other) : faces - 1);
   const std::wstring face = c.BoxText(kFontNameBoxId);
   ASSERT_FALSE(face.empty());
   ::PostMessageW(c.Toolbar(), WM_COMMAND, MAKEWPARAM(kColourButtonId, BN_CLICKED),
