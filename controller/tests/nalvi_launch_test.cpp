@@ -145,13 +145,20 @@ TEST_F(NalviProgram, AManualNothingCanOpenOffersTheReaderDownload) {
   CNalvi nalvi("-nosp");
   ASSERT_NE(nalvi.Main(), nullptr);
   ::PostMessageA(nalvi.Item(IDC_MANUAL), BM_CLICK, 0, 0);
+  // The box exists before its texts are set: wait for the question.
   HWND box = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (box = MessageBoxOf(nalvi.Pid())) != nullptr; }, 15000));
   std::string text;
-  ::EnumChildWindows(box, &CollectText, reinterpret_cast<LPARAM>(&text));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        box = MessageBoxOf(nalvi.Pid());
+        text.clear();
+        if (box != nullptr) ::EnumChildWindows(box, &CollectText, reinterpret_cast<LPARAM>(&text));
+        return text.find("Do you want to visit the above site?") != std::string::npos;
+      },
+      15000))
+      << text;
   EXPECT_NE(text.find("Please install Adobe Reader to view Nalvi Manual."), std::string::npos)
       << text;
-  EXPECT_NE(text.find("Do you want to visit the above site?"), std::string::npos) << text;
   ::PostMessageA(box, WM_COMMAND, IDNO, 0);
   EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(box); }, 5000));
   EXPECT_TRUE(nalvi.Running());
