@@ -5,6 +5,7 @@
 #include "controller/launcher.h"
 #include "controller/pages/config_page.h"
 #include "controller/resource.h"
+#include "controller/skin.h"
 #include "controller/texts.h"
 #include "controller/tray_geometry.h"
 #include "engine/nengine40.h"
@@ -129,71 +130,22 @@ BOOL CMainPanel::OnInitDialog() {
 }
 
 void CMainPanel::SetWindowShape() {
-  RECT client;
-  ::GetClientRect(Hwnd(), &client);
-  ui::CRgn top(::CreateRoundRectRgn(0, 0, client.right + 1, 50, 10, 10));
-  ui::CRgn body(::CreateRectRgn(0, 20, client.right, client.bottom));
-  ui::CRgn shape(::CreateRectRgn(0, 0, 0, 0));
-  if (!top || !body || !shape) return;
-  ::CombineRgn(shape.Get(), top.Get(), body.Get(), RGN_OR);
-  if (::SetWindowRgn(Hwnd(), shape.Get(), TRUE) != 0) shape.Release(); // the system owns it now
+  ApplyControllerShape(Hwnd());
 }
 
 void CMainPanel::PaintSkin() {
-  RECT client;
-  ::GetClientRect(Hwnd(), &client);
-  const int width = client.right;
-  const int height = client.bottom;
-  const Theme &t = ui_.Colours();
-  HDC screen = ::GetDC(Hwnd());
-  skin_.Reset(::CreateCompatibleBitmap(screen, width, height));
-  HDC dc = ::CreateCompatibleDC(screen);
-  ::ReleaseDC(Hwnd(), screen);
-  HGDIOBJ oldBitmap = ::SelectObject(dc, skin_.Get());
-  auto fill = [dc](int left, int top, int right, int bottom, Rgb colour) {
-    ui::CBrush brush(::CreateSolidBrush(ToColorRef(colour)));
-    RECT r{left, top, right, bottom};
-    ::FillRect(dc, &r, brush.Get());
-  };
-  const int middle = height / 2;
-  for (const GradientBand &b : GradientBands(middle, t.Shade(3), t.Shade(6)))
-    fill(0, b.offset, width, b.offset + b.size, b.colour);
-  for (const GradientBand &b : GradientBands(height - middle, t.Shade(6), t.Shade(3)))
-    fill(0, middle + b.offset, width, middle + b.offset + b.size, b.colour);
-
-  ui::CPen framePen(::CreatePen(PS_INSIDEFRAME, 1, ToColorRef(t.Shade(1))));
-  ui::CBrush boxBrush(::CreateSolidBrush(ToColorRef(t.Shade(4))));
-  HGDIOBJ oldPen = ::SelectObject(dc, framePen.Get());
-  HGDIOBJ oldBrush = ::SelectObject(dc, boxBrush.Get());
-  for (int id :
-       {IDC_PAGE_TITLE_BOX, IDC_PAGE_FRAME, IDC_HELP_BOX, IDC_ENCODING_BOX, IDC_TOGGLEKEY_BOX}) {
-    const RECT r = ui::ChildRect(Item(id));
-    ::RoundRect(dc, r.left, r.top, r.right, r.bottom, 10, 10);
-  }
-  ::SelectObject(dc, oldBrush);
-  ::SelectObject(dc, oldPen);
-
-  // The title band ends in a strong line with a pale one under it.
+  SkinLayout layout;
   const RECT band = ui::ChildRect(Item(IDC_TITLE_BAND));
-  fill(band.left, band.bottom - 2, band.right, band.bottom - 1, t.Shade(1));
-  fill(band.left, band.bottom - 1, band.right, band.bottom, t.Shade(6));
-
-  title_.Reset(static_cast<HBITMAP>(::LoadImageA(::GetModuleHandleA(nullptr),
-                                                 MAKEINTRESOURCEA(TitleBitmapId(ui_.theme)),
-                                                 IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  if (title_) {
-    const RECT area = ui::ChildRect(Item(IDC_TITLE_AREA));
-    BITMAP info{};
-    ::GetObjectA(title_.Get(), sizeof info, &info);
-    HDC mem = ::CreateCompatibleDC(dc);
-    HGDIOBJ old = ::SelectObject(mem, title_.Get());
-    ::TransparentBlt(dc, area.left, area.top, info.bmWidth, info.bmHeight, mem, 0, 0, info.bmWidth,
-                     info.bmHeight, kTransparent);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-  }
-  ::SelectObject(dc, oldBitmap);
-  ::DeleteDC(dc);
+  layout.bandLeft = band.left;
+  layout.bandRight = band.right;
+  layout.bandBottom = band.bottom;
+  for (int id :
+       {IDC_PAGE_TITLE_BOX, IDC_PAGE_FRAME, IDC_HELP_BOX, IDC_ENCODING_BOX, IDC_TOGGLEKEY_BOX})
+    layout.boxes.push_back(ui::ChildRect(Item(id)));
+  layout.boxFill = ToColorRef(ui_.Colours().Shade(4));
+  const RECT area = ui::ChildRect(Item(IDC_TITLE_AREA));
+  layout.titleAt = {area.left, area.top};
+  skin_ = PaintControllerSkin(Hwnd(), ui_.theme, layout);
 }
 
 void CMainPanel::SetUpButtons() {

@@ -155,7 +155,6 @@ private:
   BCMenu menu_;
   CXInfoTip infoTip_;
   ui::CBitmap skin_;
-  ui::CBitmap title_;
   ui::CFont captionFont_;
   ui::CFont helpFont_;
   ui::CBrush labelBrush_;

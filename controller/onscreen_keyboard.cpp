@@ -2,6 +2,7 @@
 
 #include "controller/keyboard_resource.h"
 #include "controller/resource.h"
+#include "controller/skin.h"
 #include "controller/startup.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ COnScreenKeyboard *g_keyboard = nullptr;
 
 constexpr std::array<int, 5> kIconIds = {IDI_KEY_UP, IDI_KEY_DOWN, IDI_KEY_RIGHT, IDI_KEY_LEFT,
                                          IDI_KEY_WINDOWS};
-constexpr COLORREF kTransparent = RGB(198, 198, 198);
 constexpr COLORREF kHoverColour = RGB(255, 0, 0);
 constexpr COLORREF kMaroon = RGB(128, 0, 0);
 // The title band across the top and the box at its left.
@@ -207,67 +207,20 @@ void COnScreenKeyboard::FitKeys() {
 }
 
 void COnScreenKeyboard::SetWindowShape() {
-  RECT client;
-  ::GetClientRect(Hwnd(), &client);
-  ui::CRgn top(::CreateRoundRectRgn(0, 0, client.right + 1, 50, 10, 10));
-  ui::CRgn body(::CreateRectRgn(0, 20, client.right, client.bottom));
-  ui::CRgn shape(::CreateRectRgn(0, 0, 0, 0));
-  if (!top || !body || !shape) return;
-  ::CombineRgn(shape.Get(), top.Get(), body.Get(), RGN_OR);
-  if (::SetWindowRgn(Hwnd(), shape.Get(), TRUE) != 0) shape.Release(); // the system owns it now
+  ApplyControllerShape(Hwnd());
 }
 
 void COnScreenKeyboard::PaintSkin() {
   RECT client;
   ::GetClientRect(Hwnd(), &client);
-  const int width = client.right;
-  const int height = client.bottom;
-  const Theme &t = ui_.Colours();
-  HDC screen = ::GetDC(Hwnd());
-  skin_.Reset(::CreateCompatibleBitmap(screen, width, height));
-  HDC dc = ::CreateCompatibleDC(screen);
-  ::ReleaseDC(Hwnd(), screen);
-  HGDIOBJ oldBitmap = ::SelectObject(dc, skin_.Get());
-  auto fill = [dc](int left, int top, int right, int bottom, COLORREF colour) {
-    ui::CBrush brush(::CreateSolidBrush(colour));
-    RECT r{left, top, right, bottom};
-    ::FillRect(dc, &r, brush.Get());
-  };
-  const int middle = height / 2;
-  for (const GradientBand &b : GradientBands(middle, t.Shade(3), t.Shade(6)))
-    fill(0, b.offset, width, b.offset + b.size, ToColorRef(b.colour));
-  for (const GradientBand &b : GradientBands(height - middle, t.Shade(6), t.Shade(3)))
-    fill(0, middle + b.offset, width, middle + b.offset + b.size, ToColorRef(b.colour));
-
-  // The title band ends in a strong line with a pale one under it, as on the main window.
-  fill(0, kTitleBandHeight - 2, width, kTitleBandHeight - 1, ToColorRef(t.Shade(1)));
-  fill(0, kTitleBandHeight - 1, width, kTitleBandHeight, ToColorRef(t.Shade(6)));
-
-  ui::CPen framePen(::CreatePen(PS_INSIDEFRAME, 1, ToColorRef(t.Shade(1))));
-  ui::CBrush boxBrush(::CreateSolidBrush(background_));
-  HGDIOBJ oldPen = ::SelectObject(dc, framePen.Get());
-  HGDIOBJ oldBrush = ::SelectObject(dc, boxBrush.Get());
-  ::RoundRect(dc, kTitleBox.left, kTitleBox.top, kTitleBox.right, kTitleBox.bottom, 10, 10);
-  ::SelectObject(dc, oldBrush);
-  ::SelectObject(dc, oldPen);
-
-  title_.Reset(static_cast<HBITMAP>(::LoadImageA(::GetModuleHandleA(nullptr),
-                                                 MAKEINTRESOURCEA(TitleBitmapId(ui_.theme)),
-                                                 IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  if (title_) {
-    BITMAP info{};
-    ::GetObjectA(title_.Get(), sizeof info, &info);
-    const int w = std::min<int>(info.bmWidth, kTitleBox.right - kTitleBox.left - 6);
-    const int h = std::min<int>(info.bmHeight, kTitleBox.bottom - kTitleBox.top - 2);
-    HDC mem = ::CreateCompatibleDC(dc);
-    HGDIOBJ old = ::SelectObject(mem, title_.Get());
-    ::TransparentBlt(dc, kTitleBox.left + 3, kTitleBox.top + 1, w, h, mem, 0, 0, w, h,
-                     kTransparent);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-  }
-  ::SelectObject(dc, oldBitmap);
-  ::DeleteDC(dc);
+  SkinLayout layout;
+  layout.bandRight = client.right;
+  layout.bandBottom = kTitleBandHeight;
+  layout.boxes = {kTitleBox};
+  layout.boxFill = background_;
+  layout.titleAt = {kTitleBox.left + 3, kTitleBox.top + 1};
+  layout.titleMax = {kTitleBox.right - kTitleBox.left - 6, kTitleBox.bottom - kTitleBox.top - 2};
+  skin_ = PaintControllerSkin(Hwnd(), ui_.theme, layout);
 }
 
 void COnScreenKeyboard::StyleButtons() {

@@ -114,7 +114,6 @@ private:
   ui::CBrush keyBrush_;
   ui::CFont keyFont_;
   ui::CBitmap skin_;
-  ui::CBitmap title_;
   std::array<ui::CIcon, 5> icons_;
   std::array<CSkinButton, 2> buttons_;
   HWND target_ = nullptr;
