@@ -5,6 +5,7 @@
 #include "common/settings_schema.h"
 #include "controller/main_panel.h"
 #include "controller/resource.h"
+#include "controller/tests/panel_driver.h"
 #include "controller/texts.h"
 #include "engine/nengine40.h"
 
@@ -86,63 +87,19 @@ void Store(std::string_view name, int value) {
 
 // --- Running the panel ---
 
-// Runs the panel modally and calls each step from the modal loop, one after the other, with
-// a short pause between them so that posted messages are handled; the last step is followed by
-// WM_CLOSE. Returns the dialog's result.
-class CPanelRun {
+// The main window with the recording engine; each run starts a new engine log.
+class CPanelRun : public test::CPanelDriver {
 public:
-  CPanelRun(const StartupSwitches &switches, int language = kLanguageEnglish, int theme = 2)
-      : switches_(switches) {
-    ui_.language = language;
-    ui_.theme = theme;
-    ui_.font.Reset(ui::MakeFont(UiFaceName(language), 14));
-  }
-  using Step = std::function<void(CMainPanel &)>;
+  explicit CPanelRun(const StartupSwitches &switches, int language = kLanguageEnglish,
+                     int theme = 2)
+      : CPanelDriver(kRecordingEngine, switches, language, theme, 60) {}
   INT_PTR Run(std::vector<Step> steps) {
     g_engine = EngineLog{};
-    owner_.Reset(::CreateWindowExA(0, ui::DefaultWindowClass(), "NalviTamilSoftware", WS_POPUP,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   nullptr, nullptr, nullptr, nullptr));
-    CMainPanel panel(owner_.Get(), ui_, switches_, kRecordingEngine);
-    panel_ = &panel;
-    steps_ = std::move(steps);
-    next_ = 0;
-    current_ = this;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, &CPanelRun::OnTimer);
-    const INT_PTR result = panel.DoModal();
-    ::KillTimer(nullptr, timer);
-    current_ = nullptr;
-    panel_ = nullptr;
-    EXPECT_EQ(next_, steps_.size() + 1) << "every step ran, then the window closed";
-    return result;
+    return CPanelDriver::Run(std::move(steps));
   }
-
-private:
-  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    CPanelRun *self = current_;
-    if (self == nullptr || self->panel_ == nullptr || self->panel_->Hwnd() == nullptr) return;
-    if (self->next_ < self->steps_.size()) {
-      self->steps_[self->next_++](*self->panel_);
-    } else if (self->next_ == self->steps_.size()) {
-      ++self->next_;
-      ::PostMessageA(self->panel_->Hwnd(), WM_CLOSE, 0, 0);
-    }
-  }
-
-  StartupSwitches switches_;
-  UiState ui_;
-  ui::CWindowHandle owner_;
-  CMainPanel *panel_ = nullptr;
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  static inline CPanelRun *current_ = nullptr;
 };
 
-StartupSwitches NoSplash() {
-  StartupSwitches s;
-  s.noSplash = true;
-  return s;
-}
+using test::NoSplash;
 
 TEST(MainPanel, FreshProfileControlsEngineOrderAndIcon) {
   ClearNalviKey();

@@ -16,21 +16,11 @@ namespace {
 // The engine hands a Unicode window its letters as wide characters: this process's messages go
 // through the wide functions, so that they reach the edit field unchanged.
 bool WidePumpUntil(const std::function<bool()> &done, int milliseconds) {
-  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (true) {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    if (Clock::now() >= end) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
+  return PumpUntil(done, milliseconds, test::Dispatch::kWide);
 }
 
 void WidePump(int milliseconds) {
-  WidePumpUntil([] { return false; }, milliseconds);
+  Pump(milliseconds, test::Dispatch::kWide);
 }
 
 // --- A window of this process to type into ---

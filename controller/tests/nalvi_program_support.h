@@ -7,6 +7,7 @@
 #include "common/settings_schema.h"
 #include "common/ui/framework.h"
 #include "controller/resource.h"
+#include "controller/tests/message_pump.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -23,25 +24,9 @@ namespace nalvi::controller::program_test {
 
 using Clock = std::chrono::steady_clock;
 
-// Pumps this thread's messages (the program sends the icon data to our taskbar window) until
-// `done` holds or the time is up.
-inline bool PumpUntil(const std::function<bool()> &done, int milliseconds) {
-  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (true) {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-    if (done()) return true;
-    if (Clock::now() >= end) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-}
-
-inline void Pump(int milliseconds) {
-  PumpUntil([] { return false; }, milliseconds);
-}
+// Messages are pumped while waiting: the program sends the icon data to our taskbar window.
+using test::Pump;
+using test::PumpUntil;
 
 inline std::string BinFolder() {
   char path[MAX_PATH] = {};

@@ -4,6 +4,7 @@
 #include "controller/onscreen_keyboard.h"
 
 #include "controller/keyboard_resource.h"
+#include "controller/tests/message_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,13 @@
 namespace nalvi::controller {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
+// The keyboard is a Unicode window: its messages go through the wide functions.
 bool PumpUntil(const std::function<bool()> &done, int milliseconds) {
-  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (true) {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    if (Clock::now() >= end) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
+  return test::PumpUntil(done, milliseconds, test::Dispatch::kWide);
 }
 
 void Pump(int milliseconds) {
-  PumpUntil([] { return false; }, milliseconds);
+  test::Pump(milliseconds, test::Dispatch::kWide);
 }
 
 // --- Pixels ---

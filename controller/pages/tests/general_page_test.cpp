@@ -11,6 +11,7 @@
 #include "controller/pages/general_page_model.h"
 #include "controller/pages/page_resource.h"
 #include "controller/resource.h"
+#include "controller/tests/panel_driver.h"
 #include "controller/texts.h"
 
 #include <commctrl.h>
@@ -106,57 +107,15 @@ protected:
 };
 CTestApp g_app;
 
-// Runs the panel modally and calls each step from its message loop (also from a nested loop such
-// as the colour popup's), with a pause between steps so that posted messages are handled; the
-// last step is followed by WM_CLOSE.
-class CPanelRun {
+// The main window with the engine that records hot keys; each run starts a new record.
+class CPanelRun : public test::CPanelDriver {
 public:
-  explicit CPanelRun(int language = kLanguageEnglish, int theme = 2) {
-    ui_.language = language;
-    ui_.theme = theme;
-    ui_.font.Reset(ui::MakeFont(UiFaceName(language), 14));
-    switches_.noSplash = true;
-  }
-  using Step = std::function<void(CMainPanel &)>;
-  // `closes`: false when the last step ends the window itself.
+  explicit CPanelRun(int language = kLanguageEnglish, int theme = 2)
+      : CPanelDriver(kEngine, test::NoSplash(), language, theme, 80) {}
   INT_PTR Run(std::vector<Step> steps, bool closes = true) {
     g_hotKeys.clear();
-    owner_.Reset(::CreateWindowExA(0, ui::DefaultWindowClass(), "NalviTamilSoftware", WS_POPUP,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   nullptr, nullptr, nullptr, nullptr));
-    CMainPanel panel(owner_.Get(), ui_, switches_, kEngine);
-    panel_ = &panel;
-    steps_ = std::move(steps);
-    next_ = 0;
-    current_ = this;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 80, &CPanelRun::OnTimer);
-    const INT_PTR result = panel.DoModal();
-    ::KillTimer(nullptr, timer);
-    current_ = nullptr;
-    panel_ = nullptr;
-    EXPECT_EQ(next_, steps_.size() + (closes ? 1 : 0)) << "every step ran, then the window closed";
-    return result;
+    return CPanelDriver::Run(std::move(steps), closes);
   }
-
-private:
-  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    CPanelRun *self = current_;
-    if (self == nullptr || self->panel_ == nullptr || self->panel_->Hwnd() == nullptr) return;
-    if (self->next_ < self->steps_.size()) {
-      self->steps_[self->next_++](*self->panel_);
-    } else if (self->next_ == self->steps_.size()) {
-      ++self->next_;
-      ::PostMessageA(self->panel_->Hwnd(), WM_CLOSE, 0, 0);
-    }
-  }
-
-  StartupSwitches switches_;
-  UiState ui_;
-  ui::CWindowHandle owner_;
-  CMainPanel *panel_ = nullptr;
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  static inline CPanelRun *current_ = nullptr;
 };
 
 CGeneralPage &General(CMainPanel &p) {
