@@ -12,6 +12,7 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -134,15 +135,47 @@ long ReceiveBytes(NativeSocket s, void *buffer, std::size_t size) {
   return recv(static_cast<SOCKET>(s), static_cast<char *>(buffer), n, 0);
 }
 
-int WaitReadable(NativeSocket s, long milliseconds) {
+namespace {
+int WaitFor(NativeSocket s, long milliseconds, bool write) {
   fd_set set;
   FD_ZERO(&set);
   FD_SET(static_cast<SOCKET>(s), &set);
   timeval tv;
+  if (milliseconds < 0) milliseconds = 0;
   tv.tv_sec = milliseconds / 1000;
   tv.tv_usec = (milliseconds % 1000) * 1000;
-  const int r = select(0, &set, nullptr, nullptr, &tv);
+  const int r = write ? select(0, nullptr, &set, nullptr, &tv) : select(0, &set, nullptr, nullptr, &tv);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+} // namespace
+
+int WaitReadable(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, false);
+}
+
+int WaitWritable(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, true);
+}
+
+namespace {
+// A connection attempt that fails is reported in the exception set, not as writable.
+int WaitConnected(NativeSocket s, long milliseconds) {
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(static_cast<SOCKET>(s), &writable);
+  FD_SET(static_cast<SOCKET>(s), &failed);
+  timeval tv;
+  tv.tv_sec = milliseconds / 1000;
+  tv.tv_usec = (milliseconds % 1000) * 1000;
+  const int r = select(0, nullptr, &writable, &failed, &tv);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+} // namespace
+
+int SetNonBlocking(NativeSocket s, bool nonBlocking) {
+  u_long mode = nonBlocking ? 1 : 0;
+  return ioctlsocket(static_cast<SOCKET>(s), FIONBIO, &mode) == 0 ? 0 : LastError();
 }
 
 std::string ErrorText(long error) {
@@ -192,11 +225,38 @@ long ReceiveBytes(NativeSocket s, void *buffer, std::size_t size) {
   return recv(s, buffer, size, 0);
 }
 
-int WaitReadable(NativeSocket s, long milliseconds) {
-  // poll in place of select: no limit on the descriptor's value.
-  pollfd p{s, POLLIN, 0};
-  const int r = poll(&p, 1, static_cast<int>(milliseconds));
+namespace {
+// poll in place of select: no limit on the descriptor's value. A signal that interrupts the
+// wait does not lengthen it.
+int WaitFor(NativeSocket s, long milliseconds, short events) {
+  pollfd p{s, events, 0};
+  int r;
+  do {
+    r = poll(&p, 1, static_cast<int>(milliseconds < 0 ? 0 : milliseconds));
+  } while (r < 0 && errno == EINTR);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+} // namespace
+
+int WaitReadable(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, POLLIN);
+}
+
+int WaitWritable(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, POLLOUT);
+}
+
+namespace {
+int WaitConnected(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, POLLOUT);
+}
+} // namespace
+
+int SetNonBlocking(NativeSocket s, bool nonBlocking) {
+  const int flags = fcntl(s, F_GETFL, 0);
+  if (flags < 0) return LastError();
+  const int wanted = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+  return fcntl(s, F_SETFL, wanted) == 0 ? 0 : LastError();
 }
 
 std::string ErrorText(long error) {
@@ -272,19 +332,59 @@ int BindIPv4(NativeSocket s, const std::uint8_t *address, int port) {
 #endif
 }
 
-int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port) {
+bool IsWouldBlock(int error) {
+  return error == 10035 /* WSAEWOULDBLOCK */ || error == 10036 /* WSAEINPROGRESS */;
+}
+
+int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port, long milliseconds) {
   const sockaddr_in sa = MakeAddress(address, port);
   sockaddr generic;
   std::memcpy(&generic, &sa, sizeof sa);
+  if (milliseconds <= 0) {
 #ifdef _WIN32
-  return connect(static_cast<SOCKET>(s), &generic, sizeof sa) == 0 ? 0 : LastError();
+    return connect(static_cast<SOCKET>(s), &generic, sizeof sa) == 0 ? 0 : LastError();
 #else
-  int r;
-  do {
-    r = connect(s, &generic, sizeof sa);
-  } while (r != 0 && errno == EINTR);
-  return r == 0 ? 0 : LastError();
+    int r;
+    do {
+      r = connect(s, &generic, sizeof sa);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : LastError();
 #endif
+  }
+  // A bounded connect: start it without blocking, wait for the socket to become writable, then
+  // ask it how the attempt ended.
+  if (const int e = SetNonBlocking(s, true); e != 0) return e;
+  int result = 0;
+#ifdef _WIN32
+  if (connect(static_cast<SOCKET>(s), &generic, sizeof sa) != 0) result = LastError();
+#else
+  if (connect(s, &generic, sizeof sa) != 0) result = LastError();
+#endif
+  if (IsWouldBlock(result)) {
+    const int w = WaitConnected(s, milliseconds);
+    if (w == 0) {
+      result = kWsaTimedOut;
+    } else if (w < 0) {
+      result = LastError();
+    } else {
+      int error = 0;
+#ifdef _WIN32
+      int length = sizeof error;
+      if (getsockopt(static_cast<SOCKET>(s), SOL_SOCKET, SO_ERROR,
+                     reinterpret_cast<char *>(&error), &length) != 0)
+        error = LastError();
+      result = error;
+#else
+      socklen_t length = sizeof error;
+      if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        result = LastError();
+      else
+        result = FromErrno(error);
+#endif
+    }
+  }
+  const int restored = SetNonBlocking(s, false);
+  return result != 0 ? result : restored;
 }
 
 std::string HostName() {

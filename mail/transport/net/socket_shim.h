@@ -53,12 +53,20 @@ int CloseSocket(NativeSocket s);
 int ResolveIPv4(const std::string &host, std::uint8_t address[4]);
 bool IsDottedIPv4(const std::string &host);
 int BindIPv4(NativeSocket s, const std::uint8_t *address /* null: any */, int port);
-int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port);
+// Connects within `milliseconds` (0 or less: no limit); a connection that does not stand in
+// time gives kWsaTimedOut. The socket is blocking again afterwards.
+int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port, long milliseconds = 0);
+// Switches the socket between blocking and non-blocking operation; 0 or an error number.
+int SetNonBlocking(NativeSocket s, bool nonBlocking);
+// True for the error numbers of an operation that would have blocked (non-blocking sockets).
+bool IsWouldBlock(int error);
 // Return the count or -1 (then LastError() tells why).
 long SendBytes(NativeSocket s, const void *data, std::size_t length);
 long ReceiveBytes(NativeSocket s, void *buffer, std::size_t size);
 // 1 readable, 0 timed out, -1 error. The time is split into whole seconds and microseconds.
 int WaitReadable(NativeSocket s, long milliseconds);
+// The same for room to write.
+int WaitWritable(NativeSocket s, long milliseconds);
 // The local machine's host name, or an empty string.
 std::string HostName();
 // The system's text for an error number (Windows: the system message table).
