@@ -68,6 +68,7 @@ enum class MailMessage : std::uint16_t {
   StartTlsNotOffered = 549,
   TimedOut = 550,
   InvalidAddress = 551,
+  Cancelled = 552,
 };
 
 constexpr MailResult MakeMailResult(std::uint32_t facility, std::uint32_t code) {

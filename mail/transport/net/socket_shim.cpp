@@ -175,7 +175,9 @@ int WaitConnected(NativeSocket s, long milliseconds) {
 
 int SetNonBlocking(NativeSocket s, bool nonBlocking) {
   u_long mode = nonBlocking ? 1 : 0;
-  return ioctlsocket(static_cast<SOCKET>(s), FIONBIO, &mode) == 0 ? 0 : LastError();
+  // FIONBIO's value does not fit the parameter's signed type: the same bits, converted.
+  constexpr auto kFionbio = static_cast<long>(static_cast<unsigned long>(FIONBIO) & 0xFFFFFFFFul);
+  return ioctlsocket(static_cast<SOCKET>(s), kFionbio, &mode) == 0 ? 0 : LastError();
 }
 
 std::string ErrorText(long error) {
@@ -332,11 +334,38 @@ int BindIPv4(NativeSocket s, const std::uint8_t *address, int port) {
 #endif
 }
 
+namespace {
+// Runs `wait` (1 ready, 0 timed out, -1 error) in slices of at most 100 ms while `cancel` is
+// not set.
+template <typename Wait>
+int Sliced(long milliseconds, const std::atomic<bool> *cancel, Wait wait) {
+  if (cancel == nullptr) return wait(milliseconds);
+  constexpr long kSlice = 100;
+  long left = milliseconds < 0 ? 0 : milliseconds;
+  for (;;) {
+    if (cancel->load()) return kWaitCancelled;
+    const long now = left < kSlice ? left : kSlice;
+    const int r = wait(now);
+    if (r != 0) return r;
+    left -= now;
+    if (left <= 0) return cancel->load() ? kWaitCancelled : 0;
+  }
+}
+} // namespace
+
+int WaitCancellable(NativeSocket s, long milliseconds, bool write,
+                    const std::atomic<bool> *cancel) {
+  return Sliced(milliseconds, cancel, [&](long ms) {
+    return write ? WaitWritable(s, ms) : WaitReadable(s, ms);
+  });
+}
+
 bool IsWouldBlock(int error) {
   return error == 10035 /* WSAEWOULDBLOCK */ || error == 10036 /* WSAEINPROGRESS */;
 }
 
-int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port, long milliseconds) {
+int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port, long milliseconds,
+                const std::atomic<bool> *cancel) {
   const sockaddr_in sa = MakeAddress(address, port);
   sockaddr generic;
   std::memcpy(&generic, &sa, sizeof sa);
@@ -361,8 +390,10 @@ int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port, long mi
   if (connect(s, &generic, sizeof sa) != 0) result = LastError();
 #endif
   if (IsWouldBlock(result)) {
-    const int w = WaitConnected(s, milliseconds);
-    if (w == 0) {
+    const int w = Sliced(milliseconds, cancel, [&](long ms) { return WaitConnected(s, ms); });
+    if (w == kWaitCancelled) {
+      result = kErrorCancelled;
+    } else if (w == 0) {
       result = kWsaTimedOut;
     } else if (w < 0) {
       result = LastError();

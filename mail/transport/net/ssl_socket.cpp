@@ -125,7 +125,7 @@ bool SslSocket::Handshake(const std::string &host) {
       SSL_set1_host(ssl_, host.c_str());
     }
   }
-  timedOut_ = false;
+  timedOut_ = cancelled_ = false;
   const shim::NativeSocket handle = socket_->handle();
   if (shim::SetNonBlocking(handle, true) != 0) return false;
   const auto deadline = std::chrono::steady_clock::now() +
@@ -141,13 +141,13 @@ bool SslSocket::Handshake(const std::string &host) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
-    int w;
-    if (e == SSL_ERROR_WANT_READ)
-      w = shim::WaitReadable(handle, left > 0 ? static_cast<long>(left) : 0);
-    else if (e == SSL_ERROR_WANT_WRITE)
-      w = shim::WaitWritable(handle, left > 0 ? static_cast<long>(left) : 0);
-    else
+    if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) break;
+    const int w = shim::WaitCancellable(handle, left > 0 ? static_cast<long>(left) : 0,
+                                        e == SSL_ERROR_WANT_WRITE, cancel_);
+    if (w == shim::kWaitCancelled) {
+      cancelled_ = true;
       break;
+    }
     if (w == 0) {
       timedOut_ = true;
       break;

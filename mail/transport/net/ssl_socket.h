@@ -65,6 +65,9 @@ public:
   // it; TimedOut() tells afterwards whether the limit ended it.
   void SetTimeout(long milliseconds) { timeout_ = milliseconds; }
   bool TimedOut() const { return timedOut_; }
+  // A flag another thread may set to end the handshake early; Cancelled() tells afterwards.
+  void SetCancelFlag(const std::atomic<bool> *cancel) { cancel_ = cancel; }
+  bool Cancelled() const { return cancelled_; }
   // The count, or 0 or less on failure.
   long Send(const void *data, std::size_t length);
   // The count; 0 or less is a failure unless WantsRead() or WantsWrite() says OpenSSL only
@@ -90,7 +93,9 @@ private:
   bool wantsWrite_ = false;
   bool peerClosed_ = false;
   bool timedOut_ = false;
+  bool cancelled_ = false;
   long timeout_ = 60000;
+  const std::atomic<bool> *cancel_ = nullptr;
 };
 
 // Every pending OpenSSL error of this thread as its standard string, each followed by "\r\n".

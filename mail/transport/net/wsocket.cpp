@@ -84,7 +84,7 @@ void CWSocket::Connect(const std::string &host, int port) {
   Require();
   std::uint8_t a[4];
   if (const int r = shim::ResolveIPv4(host, a); r != 0) Raise(r);
-  if (const int r = shim::ConnectIPv4(handle_, a, port, connectTimeout_); r != 0) Raise(r);
+  if (const int r = shim::ConnectIPv4(handle_, a, port, connectTimeout_, cancel_); r != 0) Raise(r);
 }
 
 std::size_t CWSocket::Send(const void *data, std::size_t length) {

@@ -40,6 +40,8 @@ public:
   void Connect(const std::string &host, int port);
   // The limit on establishing a connection, in milliseconds (0: none); 60 s unless set.
   void SetConnectTimeout(long milliseconds) { connectTimeout_ = milliseconds; }
+  // A flag another thread may set to end the connection attempt early (kErrorCancelled).
+  void SetCancelFlag(const std::atomic<bool> *cancel) { cancel_ = cancel; }
   long GetConnectTimeout() const { return connectTimeout_; }
   // One send / one receive; the counts the system reports (Receive: 0 when the peer closed).
   std::size_t Send(const void *data, std::size_t length);
@@ -73,6 +75,7 @@ private:
 
   shim::NativeSocket handle_ = shim::kInvalidSocket;
   long connectTimeout_ = 60000;
+  const std::atomic<bool> *cancel_ = nullptr;
 };
 
 // Standard base64 of `data` on one line (no line ends).

@@ -37,6 +37,7 @@ void SocketChannel::MakeSsl(const SocketChannelSettings &settings) {
     throw Failure(MailMessage::FailedSslCreate, details);
   }
   ssl_->SetTimeout(settings.timeout);
+  ssl_->SetCancelFlag(settings.cancel);
 }
 
 void SocketChannel::Open(const std::string &host, int port, const SocketChannelSettings &s) {
@@ -44,6 +45,7 @@ void SocketChannel::Open(const std::string &host, int port, const SocketChannelS
   try {
     socket_.Create();
     socket_.SetConnectTimeout(s.timeout);
+    socket_.SetCancelFlag(s.cancel);
     if (s.useSsl) MakeSsl(s);
     if (!s.bindAddress.empty()) socket_.Bind(s.bindAddress);
     const std::string noPassword;
@@ -86,8 +88,10 @@ void SocketChannel::Open(const std::string &host, int port, const SocketChannelS
     }
     if (!ok) {
       const bool timedOut = ssl_->TimedOut();
+      const bool cancelled = ssl_->Cancelled();
       const std::string details = SslErrorDescription();
       Close();
+      if (cancelled) throw Failure(MailMessage::Cancelled, "");
       if (timedOut) throw Failure(MailMessage::TimedOut, "");
       throw Failure(sslMessage, details);
     }
@@ -96,6 +100,7 @@ void SocketChannel::Open(const std::string &host, int port, const SocketChannelS
       throw CWSocketException(e);
   } catch (const CWSocketException &e) {
     Close();
+    if (e.error() == shim::kErrorCancelled) throw Failure(MailMessage::Cancelled, "");
     throw CMEVRATASMTPException::FromSystemError(e.error());
   }
 }
@@ -106,8 +111,10 @@ void SocketChannel::StartTls(const std::string &host, long milliseconds) {
   MakeSsl(s);
   if (!ssl_->StartTls(host)) {
     const bool timedOut = ssl_->TimedOut();
+    const bool cancelled = ssl_->Cancelled();
     const std::string details = SslErrorDescription();
     Close();
+    if (cancelled) throw Failure(MailMessage::Cancelled, "");
     if (timedOut) throw Failure(MailMessage::TimedOut, "");
     throw Failure(MailMessage::FailedSslConnect, details);
   }
@@ -118,14 +125,20 @@ void SocketChannel::StartTls(const std::string &host, long milliseconds) {
 }
 
 bool SocketChannel::Wait(bool write, long milliseconds) {
-  const int r = write ? shim::WaitWritable(socket_.handle(), milliseconds)
-                      : shim::WaitReadable(socket_.handle(), milliseconds);
+  const int r = shim::WaitCancellable(socket_.handle(), milliseconds, write, settings_.cancel);
+  if (r == shim::kWaitCancelled) throw Failure(MailMessage::Cancelled, "");
   if (r < 0) throw CMEVRATASMTPException::FromSystemError(shim::LastError());
   return r > 0;
 }
 
+void SocketChannel::CheckCancelled() const {
+  if (settings_.cancel != nullptr && settings_.cancel->load())
+    throw Failure(MailMessage::Cancelled, "");
+}
+
 void SocketChannel::Write(std::string_view bytes, long milliseconds) {
   if (!socket_.IsOpen()) throw CMEVRATASMTPException::FromSystemError(10038); // WSAENOTSOCK
+  CheckCancelled();
   while (!bytes.empty()) {
     // Each step of the write has the whole time: a slow but moving server is not cut off.
     const Clock::time_point deadline = DeadlineAfter(milliseconds);
@@ -156,6 +169,7 @@ SmtpChannel::ReadResult SocketChannel::Read(char *buffer, std::size_t size, long
                                             std::size_t &received) {
   received = 0;
   if (!socket_.IsOpen()) throw CMEVRATASMTPException::FromSystemError(10038);
+  CheckCancelled();
   const Clock::time_point deadline = DeadlineAfter(milliseconds);
   bool wantWrite = false;
   for (;;) {

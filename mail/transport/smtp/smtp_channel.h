@@ -6,6 +6,7 @@
 #include "mail/transport/net/ssl_socket.h"
 #include "mail/transport/net/wsocket.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ struct SocketChannelSettings {
   std::string userAgent;
   std::string bindAddress;
   long timeout = 60000;
+  // Set by another thread to end the session at the next wait (the composer's Cancel).
+  const std::atomic<bool> *cancel = nullptr;
 };
 
 class SocketChannel final : public SmtpChannel {
@@ -68,6 +71,7 @@ public:
 private:
   // Waits for the socket to be readable or writable; false when the time ran out.
   bool Wait(bool write, long milliseconds);
+  void CheckCancelled() const;
   void MakeSsl(const SocketChannelSettings &settings);
 
   CWSocket socket_;

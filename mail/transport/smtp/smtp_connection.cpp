@@ -359,6 +359,7 @@ void CMEVRATASMTPConnection::Connect(const std::string &host, int authMethod,
   settings.userAgent = userAgent_;
   settings.bindAddress = bindAddress_;
   settings.timeout = timeout_;
+  settings.cancel = cancel_;
   auto channel = std::make_unique<SocketChannel>();
   try {
     channel->Open(host, port, settings);
@@ -404,7 +405,8 @@ void CMEVRATASMTPConnection::RunSession(const std::string &host, int authMethod,
     WipeString(password_);
     // A server that let the time run out would only let it run out again for QUIT.
     try {
-      Disconnect(e.Code() != MakeMailResult(MailMessage::TimedOut));
+      Disconnect(e.Code() != MakeMailResult(MailMessage::TimedOut) &&
+                 e.Code() != MakeMailResult(MailMessage::Cancelled));
     } catch (const CMEVRATASMTPException &) {
     }
     throw;

@@ -16,6 +16,7 @@
 #include "mail/transport/smtp/smtp_channel.h"
 #include "mail/transport/smtp_exception.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -145,6 +146,8 @@ public:
   // asks for it ("SSLNoVerify" = 1) for a server with a self-signed certificate.
   void SetSslVerify(bool verify) { sslVerify_ = verify; }
   bool GetSslVerify() const { return sslVerify_; }
+  // A flag another thread sets to end the session soon (552): every wait watches it.
+  void SetCancelFlag(const std::atomic<bool> *cancel) { cancel_ = cancel; }
   // A PEM file of further trusted certificates (a private authority), empty for none.
   void SetTrustedCertificateFile(const std::string &path) { trustedFile_ = path; }
 
@@ -219,6 +222,7 @@ private:
   std::string userAgent_;
   bool sslVerify_ = true;
   std::string trustedFile_;
+  const std::atomic<bool> *cancel_ = nullptr;
 };
 
 } // namespace nalvi::mail

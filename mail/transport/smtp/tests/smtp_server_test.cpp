@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -254,6 +255,25 @@ TEST(Faults, SilentServerGivesTheTimeOutErrorWithinTheLimit) {
   // The wait for the greeting only: no QUIT is sent to a server that let the time run out.
   EXPECT_GE(seconds, 1400);
   EXPECT_LT(seconds, 2900);
+  EXPECT_FALSE(c.IsConnected());
+}
+
+TEST(Faults, CancelEndsAWaitingSessionSoon) {
+  NALVI_REQUIRE_PORT(port, "FAULT_SILENT_PORT");
+  std::atomic<bool> cancel{false};
+  CMEVRATASMTPConnection c;
+  c.SetTimeout(20000);
+  c.SetCancelFlag(&cancel);
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  const Outcome o = Attempt([&] { c.Connect("127.0.0.1", 0, "", "", port); });
+  user.join();
+  EXPECT_EQ(o.code, Msg(552)) << o.text;
+  EXPECT_EQ(o.text, "Sending was cancelled");
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
   EXPECT_FALSE(c.IsConnected());
 }
 
