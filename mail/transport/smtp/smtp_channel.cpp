@@ -1,5 +1,6 @@
 #include "mail/transport/smtp/smtp_channel.h"
 
+#include "mail/transport/smtp/smtp_auth.h"
 #include "mail/transport/smtp_exception.h"
 
 #include <chrono>
@@ -26,6 +27,11 @@ Clock::time_point DeadlineAfter(long milliseconds) {
 
 } // namespace
 
+SocketChannel::~SocketChannel() {
+  Close();
+  WipeString(settings_.proxyPassword);
+}
+
 void SocketChannel::MakeSsl(const SocketChannelSettings &settings) {
   context_ = std::make_unique<SslContext>();
   ssl_ = std::make_unique<SslSocket>();
@@ -42,6 +48,11 @@ void SocketChannel::MakeSsl(const SocketChannelSettings &settings) {
 
 void SocketChannel::Open(const std::string &host, int port, const SocketChannelSettings &s) {
   settings_ = s;
+  // The proxy password is needed only while connecting: this copy goes when Open ends.
+  struct WipeProxyPassword {
+    std::string &password;
+    ~WipeProxyPassword() { WipeString(password); }
+  } wipe{settings_.proxyPassword};
   try {
     socket_.Create();
     socket_.SetConnectTimeout(s.timeout);

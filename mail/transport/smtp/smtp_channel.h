@@ -54,7 +54,7 @@ struct SocketChannelSettings {
 class SocketChannel final : public SmtpChannel {
 public:
   SocketChannel() = default;
-  ~SocketChannel() override { Close(); }
+  ~SocketChannel() override;
 
   // Creates, binds, connects (through the proxy) and, for SSL, runs the handshake. Raises as
   // the session's Connect does: facility 7 for socket failures, 541 to 545 for SSL ones, 550

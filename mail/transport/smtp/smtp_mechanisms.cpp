@@ -146,12 +146,4 @@ std::unique_ptr<SmtpAuthMechanism> MakeAuthMechanism(int method) {
   }
 }
 
-void WipeString(std::string &text) {
-  // Through a volatile pointer, so that the stores are not dropped as dead.
-  volatile char *p = text.data();
-  for (std::size_t i = 0; i < text.size(); ++i)
-    p[i] = 0;
-  text.clear();
-}
-
 } // namespace nalvi::mail
