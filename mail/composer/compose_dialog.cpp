@@ -276,9 +276,7 @@ CComposeDialog::SendOutcome CComposeDialog::Deliver(const AccountSettings &accou
     std::atomic<bool> done{false};
     std::atomic<bool> cancel{false};
     bool delivered = false;
-    ~Session() {
-      mail::WipeString(password);
-    }
+    ~Session() { mail::WipeString(password); }
   };
   auto session = std::make_shared<Session>();
   try {

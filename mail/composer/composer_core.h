@@ -19,7 +19,7 @@ struct ComposerTexts {
   // Opening a file that is not a saved message.
   std::string notSavedMessage;
   std::string ok, loginTitle, nameLabel, passwordLabel, messageTitle;
-  std::string sending;  // shown in the title strip while a send runs
+  std::string sending;      // shown in the title strip while a send runs
   std::string cancelButton; // the Send button's caption while a send runs
   std::string cancelled;    // after the user cancelled a send
   // An address or name with a line break (typed, pasted or from a saved message file).

@@ -230,8 +230,8 @@ std::string EncodedWords(std::u16string_view text, std::u16string_view charset,
   const std::string open = "=?" + ToAnsi(charset) + "?q?";
   constexpr std::string_view close = "?=";
   const std::size_t overhead = open.size() + close.size();
-  std::size_t room = (firstWordLimit > overhead ? firstWordLimit : MimeLineLimits::kEncodedWord) -
-                     overhead;
+  std::size_t room =
+      (firstWordLimit > overhead ? firstWordLimit : MimeLineLimits::kEncodedWord) - overhead;
   std::string out;
   std::string word;
   std::string encoded;
@@ -278,8 +278,7 @@ bool IsPlainHeaderText(std::u16string_view text) {
 }
 
 bool IsAtomText(char16_t c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
-    return true;
+  if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
   return std::u16string_view(u"!#$%&'*+-/=?^_`{|}~ ").find(c) != std::u16string_view::npos;
 }
 
@@ -332,8 +331,8 @@ std::string EncodeParameter(std::string_view name, std::u16string_view value) {
     encoded.clear();
     for (const char c : character) {
       const auto b = static_cast<unsigned char>(c);
-      if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-          b == '-' || b == '.' || b == '_' || b == '~') {
+      if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+          b == '.' || b == '_' || b == '~') {
         encoded += c;
       } else {
         encoded += '%';
@@ -359,9 +358,9 @@ std::string FoldHeaderLine(std::string_view line, bool addressList) {
       colon == std::string_view::npos ? 0 : (addressList ? colon : colon + 1);
   std::string out;
   out.reserve(line.size() + line.size() / 32);
-  std::size_t lineStart = 0;  // in `line`: where the current output line's text begins
-  std::size_t column = 0;     // characters already on the current output line
-  std::size_t breakAt = 0;    // a position where a break can go (0: none yet)
+  std::size_t lineStart = 0; // in `line`: where the current output line's text begins
+  std::size_t column = 0;    // characters already on the current output line
+  std::size_t breakAt = 0;   // a position where a break can go (0: none yet)
   bool breakAddsSpace = false;
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {

@@ -26,17 +26,18 @@ std::u16string NormaliseLineEnds(std::u16string_view text);
 
 // The line-length policy every encoder and header writer of a message follows.
 struct MimeLineLimits {
-  static constexpr std::size_t kAnyLine = 998;        // octets of any line, line end excluded
-  static constexpr std::size_t kEncodedLine = 76;     // quoted-printable and base64 lines
-  static constexpr std::size_t kHeaderLine = 78;      // header lines, where folding allows
-  static constexpr std::size_t kEncodedWord = 75;     // one "=?charset?q?...?=" word
+  static constexpr std::size_t kAnyLine = 998;    // octets of any line, line end excluded
+  static constexpr std::size_t kEncodedLine = 76; // quoted-printable and base64 lines
+  static constexpr std::size_t kHeaderLine = 78;  // header lines, where folding allows
+  static constexpr std::size_t kEncodedWord = 75; // one "=?charset?q?...?=" word
 };
 
 // Header-word encoding of an unstructured value (a subject). Line breaks in the text become
 // spaces first, so that a value cannot start a header of its own. Printable ASCII text is kept
 // as it is; any other text becomes encoded words ("=?charset?q?...?="), each at most 68
-// characters (under the limit of 75, so that a header's name and its first word fit a line), separated by single spaces (which readers drop between encoded words) and never
-// splitting a UTF-8 character between two words.
+// characters (under the limit of 75, so that a header's name and its first word fit a line),
+// separated by single spaces (which readers drop between encoded words) and never splitting a UTF-8
+// character between two words.
 std::string EncodeHeaderWord(std::u16string_view text, std::u16string_view charset,
                              std::size_t firstWordLimit = MimeLineLimits::kEncodedWord);
 // A display name as a header phrase: kept as it is when made of atoms and spaces, quoted when it
@@ -49,8 +50,8 @@ std::string EncodePhrase(std::u16string_view name, std::u16string_view charset, 
 std::string EncodeParameter(std::string_view name, std::u16string_view value);
 // Folds one complete header line (without its line end) so that its lines are at most 78
 // characters where white space allows: a line end is put before a space (never inside an
-// encoded word), never before the value's first word. With `addressList`, a break may also follow a comma outside quotes (the space
-// that brings then is white space between two addresses).
+// encoded word), never before the value's first word. With `addressList`, a break may also follow a
+// comma outside quotes (the space that brings then is white space between two addresses).
 std::string FoldHeaderLine(std::string_view line, bool addressList = false);
 
 // Quoted-printable (RFC 2045): printable ASCII except "=" stays, everything else becomes "="

@@ -471,10 +471,10 @@ std::string CMEVRATASMTPMessage::GetHeader() const {
       h += "MIME-Version: 1.0\r\n";
       line("Content-Type: " + AnsiLine(m_root.GetContentType()));
     }
-    if (!m_replyTo.email.empty()) line("Reply-To: " + m_replyTo.GetRegularFormat(true, charset), true);
+    if (!m_replyTo.email.empty())
+      line("Reply-To: " + m_replyTo.GetRegularFormat(true, charset), true);
     h += "Date: " + FormatDate(MimePlatform().localTime()) + "\r\n";
-    h += "Message-ID: <" + MimePlatform().newUuid() + "@" + MessageIdDomain(m_from.email) +
-         ">\r\n";
+    h += "Message-ID: <" + MimePlatform().newUuid() + "@" + MessageIdDomain(m_from.email) + ">\r\n";
     switch (m_priority) {
     case LowPriority: h += "X-Priority: 5\r\n"; break;
     case NormalPriority: h += "X-Priority: 3\r\n"; break;

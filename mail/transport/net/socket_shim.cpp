@@ -90,6 +90,7 @@ std::string KnownErrorText(long error) {
   case kWsaConnectionRefused:
     return "No connection could be made because the target machine actively refused it.";
   case kWsaHostNotFound: return "No such host is known.";
+  case kErrorCancelled: return "The operation was canceled by the user.";
   default: break;
   }
   char buffer[32];
@@ -136,40 +137,37 @@ long ReceiveBytes(NativeSocket s, void *buffer, std::size_t size) {
 }
 
 namespace {
-int WaitFor(NativeSocket s, long milliseconds, bool write) {
-  fd_set set;
+enum class WaitKind { Read, Write, Connect };
+
+// A connection attempt that fails is reported in the exception set, not as writable.
+int WaitFor(NativeSocket s, long milliseconds, WaitKind kind) {
+  fd_set set, failed;
   FD_ZERO(&set);
+  FD_ZERO(&failed);
   FD_SET(static_cast<SOCKET>(s), &set);
+  FD_SET(static_cast<SOCKET>(s), &failed);
   timeval tv;
   if (milliseconds < 0) milliseconds = 0;
   tv.tv_sec = milliseconds / 1000;
   tv.tv_usec = (milliseconds % 1000) * 1000;
-  const int r = write ? select(0, nullptr, &set, nullptr, &tv) : select(0, &set, nullptr, nullptr, &tv);
+  const int r = kind == WaitKind::Read
+                    ? select(0, &set, nullptr, nullptr, &tv)
+                    : select(0, nullptr, &set, kind == WaitKind::Connect ? &failed : nullptr, &tv);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 } // namespace
 
 int WaitReadable(NativeSocket s, long milliseconds) {
-  return WaitFor(s, milliseconds, false);
+  return WaitFor(s, milliseconds, WaitKind::Read);
 }
 
 int WaitWritable(NativeSocket s, long milliseconds) {
-  return WaitFor(s, milliseconds, true);
+  return WaitFor(s, milliseconds, WaitKind::Write);
 }
 
 namespace {
-// A connection attempt that fails is reported in the exception set, not as writable.
 int WaitConnected(NativeSocket s, long milliseconds) {
-  fd_set writable, failed;
-  FD_ZERO(&writable);
-  FD_ZERO(&failed);
-  FD_SET(static_cast<SOCKET>(s), &writable);
-  FD_SET(static_cast<SOCKET>(s), &failed);
-  timeval tv;
-  tv.tv_sec = milliseconds / 1000;
-  tv.tv_usec = (milliseconds % 1000) * 1000;
-  const int r = select(0, nullptr, &writable, &failed, &tv);
-  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  return WaitFor(s, milliseconds, WaitKind::Connect);
 }
 } // namespace
 
@@ -337,8 +335,7 @@ int BindIPv4(NativeSocket s, const std::uint8_t *address, int port) {
 namespace {
 // Runs `wait` (1 ready, 0 timed out, -1 error) in slices of at most 100 ms while `cancel` is
 // not set.
-template <typename Wait>
-int Sliced(long milliseconds, const std::atomic<bool> *cancel, Wait wait) {
+template <typename Wait> int Sliced(long milliseconds, const std::atomic<bool> *cancel, Wait wait) {
   if (cancel == nullptr) return wait(milliseconds);
   constexpr long kSlice = 100;
   long left = milliseconds < 0 ? 0 : milliseconds;
@@ -355,9 +352,8 @@ int Sliced(long milliseconds, const std::atomic<bool> *cancel, Wait wait) {
 
 int WaitCancellable(NativeSocket s, long milliseconds, bool write,
                     const std::atomic<bool> *cancel) {
-  return Sliced(milliseconds, cancel, [&](long ms) {
-    return write ? WaitWritable(s, ms) : WaitReadable(s, ms);
-  });
+  return Sliced(milliseconds, cancel,
+                [&](long ms) { return write ? WaitWritable(s, ms) : WaitReadable(s, ms); });
 }
 
 bool IsWouldBlock(int error) {
@@ -401,8 +397,8 @@ int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port, long mi
       int error = 0;
 #ifdef _WIN32
       int length = sizeof error;
-      if (getsockopt(static_cast<SOCKET>(s), SOL_SOCKET, SO_ERROR,
-                     reinterpret_cast<char *>(&error), &length) != 0)
+      if (getsockopt(static_cast<SOCKET>(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error),
+                     &length) != 0)
         error = LastError();
       result = error;
 #else

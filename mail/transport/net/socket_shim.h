@@ -75,8 +75,7 @@ int WaitWritable(NativeSocket s, long milliseconds);
 // WaitReadable or WaitWritable in slices of at most 100 ms, so that a flag set by another thread
 // (the user's Cancel) ends the wait soon: then the result is kWaitCancelled.
 inline constexpr int kWaitCancelled = -2;
-int WaitCancellable(NativeSocket s, long milliseconds, bool write,
-                    const std::atomic<bool> *cancel);
+int WaitCancellable(NativeSocket s, long milliseconds, bool write, const std::atomic<bool> *cancel);
 // The local machine's host name, or an empty string.
 std::string HostName();
 // The system's text for an error number (Windows: the system message table).

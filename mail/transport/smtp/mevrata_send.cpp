@@ -1,7 +1,8 @@
 // mevrata-send: sends one mail from the command line through the composer's transport.
 //
 //   mevrata-send --host H --port P [--ssl] [--starttls auto|require|never] [--no-verify]
-//                [--ca-file PEM] [--timeout SECONDS] [--auth none|login|plain|cram-md5|ntlm] [--user U]
+//                [--ca-file PEM] [--timeout SECONDS] [--auth none|login|plain|cram-md5|ntlm]
+//                [--user U]
 //                [--password-env VAR]
 //                [--proxy socks4://H:P|socks5://[U@]H:P|http://[U@]H:P] [--proxy-password-env VAR]
 //                --from ADDR --to LIST [--cc LIST] [--bcc LIST] [--subject TEXT]
@@ -103,7 +104,8 @@ struct Options {
 [[noreturn]] void Usage(const std::string &problem) {
   std::cerr << "mevrata-send: " << problem << "\n"
             << "usage: mevrata-send --host H --port P [--ssl] [--starttls auto|require|never] "
-               "[--no-verify] [--ca-file PEM] [--timeout SECONDS] [--auth none|login|plain|cram-md5|ntlm] "
+               "[--no-verify] [--ca-file PEM] [--timeout SECONDS] [--auth "
+               "none|login|plain|cram-md5|ntlm] "
                "[--user U] [--password-env VAR] "
                "[--proxy socks4://H:P|socks5://[U@]H:P|http://[U@]H:P] "
                "[--proxy-password-env VAR] --from ADDR --to "
@@ -161,8 +163,7 @@ Options Parse(int argc, char **argv) {
       if (v == nullptr) Usage("environment variable " + name + " is not set");
       o.proxyPassword = v;
       o.proxyPasswordGiven = true;
-    }
-    else if (a == "--auth") {
+    } else if (a == "--auth") {
       const std::string m = value(i);
       if (m == "none")
         o.auth = CMEVRATASMTPConnection::AuthNone;

@@ -46,6 +46,16 @@ void SocketChannel::MakeSsl(const SocketChannelSettings &settings) {
   ssl_->SetCancelFlag(settings.cancel);
 }
 
+void SocketChannel::FailHandshake(MailMessage message) {
+  const bool timedOut = ssl_->TimedOut();
+  const bool cancelled = ssl_->Cancelled();
+  const std::string details = SslErrorDescription();
+  Close();
+  if (cancelled) throw Failure(MailMessage::Cancelled, "");
+  if (timedOut) throw Failure(MailMessage::TimedOut, "");
+  throw Failure(message, details);
+}
+
 void SocketChannel::Open(const std::string &host, int port, const SocketChannelSettings &s) {
   settings_ = s;
   // The proxy password is needed only while connecting: this copy goes when Open ends.
@@ -97,15 +107,7 @@ void SocketChannel::Open(const std::string &host, int port, const SocketChannelS
         socket_.Connect(host, port);
       break;
     }
-    if (!ok) {
-      const bool timedOut = ssl_->TimedOut();
-      const bool cancelled = ssl_->Cancelled();
-      const std::string details = SslErrorDescription();
-      Close();
-      if (cancelled) throw Failure(MailMessage::Cancelled, "");
-      if (timedOut) throw Failure(MailMessage::TimedOut, "");
-      throw Failure(sslMessage, details);
-    }
+    if (!ok) FailHandshake(sslMessage);
     // From here on every wait is the channel's own: the socket never blocks.
     if (const int e = shim::SetNonBlocking(socket_.handle(), true); e != 0)
       throw CWSocketException(e);
@@ -120,15 +122,7 @@ void SocketChannel::StartTls(const std::string &host, long milliseconds) {
   SocketChannelSettings s = settings_;
   s.timeout = milliseconds;
   MakeSsl(s);
-  if (!ssl_->StartTls(host)) {
-    const bool timedOut = ssl_->TimedOut();
-    const bool cancelled = ssl_->Cancelled();
-    const std::string details = SslErrorDescription();
-    Close();
-    if (cancelled) throw Failure(MailMessage::Cancelled, "");
-    if (timedOut) throw Failure(MailMessage::TimedOut, "");
-    throw Failure(MailMessage::FailedSslConnect, details);
-  }
+  if (!ssl_->StartTls(host)) FailHandshake(MailMessage::FailedSslConnect);
   if (const int e = shim::SetNonBlocking(socket_.handle(), true); e != 0) {
     Close();
     throw CMEVRATASMTPException::FromSystemError(e);

@@ -5,6 +5,7 @@
 
 #include "mail/transport/net/ssl_socket.h"
 #include "mail/transport/net/wsocket.h"
+#include "mail/transport/smtp_exception.h"
 
 #include <atomic>
 #include <cstddef>
@@ -72,6 +73,9 @@ private:
   // Waits for the socket to be readable or writable; false when the time ran out.
   bool Wait(bool write, long milliseconds);
   void CheckCancelled() const;
+  // After a failed handshake: closes and raises the time-out, the cancellation or `message`
+  // with the SSL error description.
+  [[noreturn]] void FailHandshake(MailMessage message);
   void MakeSsl(const SocketChannelSettings &settings);
 
   CWSocket socket_;

@@ -259,8 +259,7 @@ void CMEVRATASMTPConnection::OnGreeting() {
   if (lastReplyCode_ != 220) Fail(MailMessage::UnexpectedLoginResponse);
   // EHLO when there is something to learn from it: an authentication to run, or a STARTTLS to
   // look for; HELO otherwise, as the oldest servers expect.
-  const bool wantEhlo =
-      authMethod_ != AuthNone || (!IsTls() && startTls_ != StartTlsPolicy::Never);
+  const bool wantEhlo = authMethod_ != AuthNone || (!IsTls() && startTls_ != StartTlsPolicy::Never);
   if (wantEhlo)
     SendEhlo();
   else
@@ -337,9 +336,8 @@ void CMEVRATASMTPConnection::OnEndOfMessage() {
 
 // ---- Connect ----
 
-void CMEVRATASMTPConnection::Connect(const std::string &host, int authMethod,
-                                     const std::string &userName, const std::string &password,
-                                     int port, bool useSsl) {
+void CMEVRATASMTPConnection::BeginSession(const std::string &userName,
+                                          const std::string &password) {
   if (connected_) Disconnect(true);
   lastResponse_.clear();
   lastReplyCode_ = 0;
@@ -347,6 +345,12 @@ void CMEVRATASMTPConnection::Connect(const std::string &host, int authMethod,
   CheckCommandText(heloHostName_, u"EHLO name");
   CheckCommandText(userName, u"User name");
   CheckCommandText(password, u"Password");
+}
+
+void CMEVRATASMTPConnection::Connect(const std::string &host, int authMethod,
+                                     const std::string &userName, const std::string &password,
+                                     int port, bool useSsl) {
+  BeginSession(userName, password);
   SocketChannelSettings settings;
   settings.useSsl = useSsl;
   settings.verify = sslVerify_;
@@ -374,21 +378,14 @@ void CMEVRATASMTPConnection::Connect(const std::string &host, int authMethod,
 
 void CMEVRATASMTPConnection::ConnectOver(std::unique_ptr<SmtpChannel> channel,
                                          const std::string &host, int authMethod,
-                                         const std::string &userName,
-                                         const std::string &password) {
-  if (connected_) Disconnect(true);
-  lastResponse_.clear();
-  lastReplyCode_ = 0;
-  CheckCommandText(heloHostName_, u"EHLO name");
-  CheckCommandText(userName, u"User name");
-  CheckCommandText(password, u"Password");
+                                         const std::string &userName, const std::string &password) {
+  BeginSession(userName, password);
   channel_ = std::move(channel);
   RunSession(host, authMethod, userName, password);
 }
 
 void CMEVRATASMTPConnection::RunSession(const std::string &host, int authMethod,
-                                        const std::string &userName,
-                                        const std::string &password) {
+                                        const std::string &userName, const std::string &password) {
   connected_ = true;
   host_ = host;
   authMethod_ = authMethod;

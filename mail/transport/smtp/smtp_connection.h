@@ -183,6 +183,8 @@ private:
   void SendCommand(std::string_view line, SmtpState next);
   // Sends every byte (the channel raises its failures).
   void SendBytes(std::string_view bytes);
+  // Ends an earlier session and refuses text that would break a command.
+  void BeginSession(const std::string &userName, const std::string &password);
   void RunSession(const std::string &host, int authMethod, const std::string &userName,
                   const std::string &password);
   void CloseTransport();

@@ -101,8 +101,7 @@ private:
   std::uint32_t NtlmAuthPhase1(const std::uint8_t *token, std::size_t length) override {
     try {
       conversation_->SendLine(
-          "AUTH NTLM " +
-          Base64OneLine(std::string(reinterpret_cast<const char *>(token), length)));
+          "AUTH NTLM " + Base64OneLine(std::string(reinterpret_cast<const char *>(token), length)));
     } catch (const CMEVRATASMTPException &e) {
       return e.Code();
     }

@@ -79,8 +79,7 @@ TEST_F(CodecTest, HeaderWords) {
   EXPECT_EQ(EncodeHeaderWord(ascii150, u"utf-8"), std::string(150, 'a'));
   EXPECT_EQ(EncodeHeaderWord(kVanakkam, u"utf-8"), "=?utf-8?q?" + kVanakkamQ + "?=");
   // Inside a word only letters, digits and "!*+-/" stand for themselves; spaces become "_".
-  EXPECT_EQ(EncodeHeaderWord(u"a =?_.\u00E9", u"iso-8859-1"),
-            "=?iso-8859-1?q?a_=3D=3F=5F=2E=E9?=");
+  EXPECT_EQ(EncodeHeaderWord(u"a =?_.\u00E9", u"iso-8859-1"), "=?iso-8859-1?q?a_=3D=3F=5F=2E=E9?=");
   // Line breaks cannot reach the header.
   EXPECT_EQ(EncodeHeaderWord(u"x\r\nBcc: y", u"utf-8"), "x  Bcc: y");
   // Other control characters are encoded, never sent raw.
@@ -205,15 +204,13 @@ TEST(QuotedPrintable, EncodesAndFolds) {
     std::string out;
   } cases[] = {
       {"plain", "Hello, world\r\n", "Hello, world\r\n"},
-      {"escapes", Bytes({'a', '=', 0x00, 0x7F, 0xE0, '\t', ' ', '~', '!'}),
-       "a=3D=00=7F=E0\t ~!"},
+      {"escapes", Bytes({'a', '=', 0x00, 0x7F, 0xE0, '\t', ' ', '~', '!'}), "a=3D=00=7F=E0\t ~!"},
       // No line, with its soft break, is longer than 76 characters.
       {"hundred x", std::string(100, 'x'), std::string(75, 'x') + "=\r\n" + std::string(25, 'x')},
       {"hundred x then CRLF", std::string(100, 'x') + "\r\nok",
        std::string(75, 'x') + "=\r\n" + std::string(25, 'x') + "\r\nok"},
       // A break never cuts an escape in two.
-      {"before escape", std::string(74, 'a') + "\xE9" + "b",
-       std::string(74, 'a') + "=\r\n=E9b"},
+      {"before escape", std::string(74, 'a') + "\xE9" + "b", std::string(74, 'a') + "=\r\n=E9b"},
       // White space at the end of a line or of the text is escaped: readers drop it otherwise.
       {"trailing space", "a \r\nb\t\r\nc ", "a=20\r\nb=09\r\nc=20"},
       {"inner space", "a b\tc", "a b\tc"},

@@ -121,18 +121,19 @@ TEST_F(MimeTest, HeaderOfPlainMessage) {
   message.SetPriority(CMEVRATASMTPMessage::HighPriority);
   message.AddCustomHeader(u"X-Test: 1");
   // Empty to list: the To line stands empty; no cc: no Cc line; bcc never appears.
-  EXPECT_EQ(message.GetHeader(), "From: me@example.com\r\n"
-                                 "To: \r\n"
-                                 "Subject: Hi\r\n"
-                                 "X-Mailer: CMEVRATASMTPConnection v2.61\r\n"
-                                 "MIME-Version: 1.0\r\n"
-                                 "Content-Type: text/plain;\r\n"
-                                 "\tcharset=iso-8859-1\r\n"
-                                 "Content-Transfer-Encoding: 7bit\r\n"
-                                 "Date: Sat, 12 Dec 2026 13:52:16 +0530\r\n"
-                                 "Message-ID: <00000000-0000-4000-8000-000000000002@example.com>\r\n"
-                                 "X-Priority: 1\r\n"
-                                 "X-Test: 1\r\n");
+  EXPECT_EQ(message.GetHeader(),
+            "From: me@example.com\r\n"
+            "To: \r\n"
+            "Subject: Hi\r\n"
+            "X-Mailer: CMEVRATASMTPConnection v2.61\r\n"
+            "MIME-Version: 1.0\r\n"
+            "Content-Type: text/plain;\r\n"
+            "\tcharset=iso-8859-1\r\n"
+            "Content-Transfer-Encoding: 7bit\r\n"
+            "Date: Sat, 12 Dec 2026 13:52:16 +0530\r\n"
+            "Message-ID: <00000000-0000-4000-8000-000000000002@example.com>\r\n"
+            "X-Priority: 1\r\n"
+            "X-Test: 1\r\n");
 }
 
 TEST_F(MimeTest, HeaderLinesByField) {
@@ -147,8 +148,7 @@ TEST_F(MimeTest, HeaderLinesByField) {
   message.SetSubject(subject);
   const std::string header = message.GetHeader();
   // A line that would pass 78 characters is folded: in an address header also after its name.
-  EXPECT_TRUE(
-      HasLine(header, "From:\r\n =?utf-8?q?" + kVanakkamQ + "?=\r\n <me@example.com>\r\n"))
+  EXPECT_TRUE(HasLine(header, "From:\r\n =?utf-8?q?" + kVanakkamQ + "?=\r\n <me@example.com>\r\n"))
       << header;
   EXPECT_TRUE(HasLine(header, "\r\nTo: a@example.com,B <b@example.com>\r\nCc: c@example.com\r\n"));
   // A subject of 150 characters without spaces cannot be folded: it stays whole.
@@ -202,8 +202,8 @@ TEST_F(MimeTest, PlainBodyNormalisedAndDotStuffed) {
   EXPECT_EQ(message.GetRootPart().GetNumberOfChildBodyParts(), 0u);
   // Tamil text travels quoted-printable.
   EXPECT_TRUE(message.PlainBodyNeedsQuotedPrintable());
-  EXPECT_EQ(message.GetPlainBody(), "..one\r\ntwo\r\nthree\r\n..\r\n" +
-                                        QuotedPrintableEncode(ToUtf8(kVanakkam)));
+  EXPECT_EQ(message.GetPlainBody(),
+            "..one\r\ntwo\r\nthree\r\n..\r\n" + QuotedPrintableEncode(ToUtf8(kVanakkam)));
   EXPECT_TRUE(HasLine(message.GetHeader(), "Content-Transfer-Encoding: quoted-printable\r\n"));
   // In the message charset other than UTF-8 the text takes the ANSI code page.
   message.SetCharset(u"iso-8859-1");
@@ -422,38 +422,39 @@ TEST_F(MimeTest, WholeMessageExactBytes) {
   EXPECT_EQ(message.AddMultipleAttachments(WriteFile("hello.txt", "Hi!\n")), 1u);
 
   const std::string b = Boundary(1);
-  const std::string expected = "From: Kumar <kumar@example.com>\r\n"
-                               "To: a@example.com,Valli <valli@example.org>\r\n"
-                               // Beside "Subject: " a word of 69 characters at most.
-                               "Subject: =?utf-8?q?=E0=AE=B5=E0=AE=A3=E0=AE=95=E0=AF=8D=E0=AE=95=E0=AE=AE?=\r\n"
-                               " =?utf-8?q?=E0=AF=8D?=\r\n"
-                               "X-Mailer: CMEVRATASMTPConnection v2.61\r\n"
-                               "MIME-Version: 1.0\r\n"
-                               "Content-Type: multipart/mixed; boundary=\"" +
-                               b +
-                               "\"\r\n"
-                               "Reply-To: Kumar <kumar@example.com>\r\n"
-                               "Date: Sat, 12 Dec 2026 13:52:16 +0530\r\n"
-                               "Message-ID: <00000000-0000-4000-8000-000000000004@example.com>\r\n"
-                               "\r\n"
-                               "This is a multi-part message in MIME format"
-                               "\r\n--" +
-                               b +
-                               "\r\n"
-                               "Content-Type: text/plain; charset=utf-8\r\n"
-                               "Content-Transfer-Encoding: quoted-printable\r\n"
-                               "\r\n"
-                               "Hello\r\n"
-                               "..dot\r\n" +
-                               kVanakkamQ + "\r\n\r\n--" + b +
-                               "\r\n"
-                               "Content-Type: application/octet-stream; name=\"hello.txt\"\r\n"
-                               "Content-Transfer-Encoding: base64\r\n"
-                               "Content-Disposition: attachment; filename=\"hello.txt\"\r\n"
-                               "\r\n"
-                               "SGkhCg=="
-                               "\r\n--" +
-                               b + "--";
+  const std::string expected =
+      "From: Kumar <kumar@example.com>\r\n"
+      "To: a@example.com,Valli <valli@example.org>\r\n"
+      // Beside "Subject: " a word of 69 characters at most.
+      "Subject: =?utf-8?q?=E0=AE=B5=E0=AE=A3=E0=AE=95=E0=AF=8D=E0=AE=95=E0=AE=AE?=\r\n"
+      " =?utf-8?q?=E0=AF=8D?=\r\n"
+      "X-Mailer: CMEVRATASMTPConnection v2.61\r\n"
+      "MIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed; boundary=\"" +
+      b +
+      "\"\r\n"
+      "Reply-To: Kumar <kumar@example.com>\r\n"
+      "Date: Sat, 12 Dec 2026 13:52:16 +0530\r\n"
+      "Message-ID: <00000000-0000-4000-8000-000000000004@example.com>\r\n"
+      "\r\n"
+      "This is a multi-part message in MIME format"
+      "\r\n--" +
+      b +
+      "\r\n"
+      "Content-Type: text/plain; charset=utf-8\r\n"
+      "Content-Transfer-Encoding: quoted-printable\r\n"
+      "\r\n"
+      "Hello\r\n"
+      "..dot\r\n" +
+      kVanakkamQ + "\r\n\r\n--" + b +
+      "\r\n"
+      "Content-Type: application/octet-stream; name=\"hello.txt\"\r\n"
+      "Content-Transfer-Encoding: base64\r\n"
+      "Content-Disposition: attachment; filename=\"hello.txt\"\r\n"
+      "\r\n"
+      "SGkhCg=="
+      "\r\n--" +
+      b + "--";
   EXPECT_EQ(CMimeMessageReader(message).ReadAll(), expected);
 }
 

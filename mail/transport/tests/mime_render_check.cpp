@@ -179,7 +179,8 @@ void Render(const fs::path &dir, int index, CGenerator &gen) {
     const std::size_t size = gen.Below(3) ? sizes[gen.Below(std::size(sizes))] : gen.Below(200000);
     // Some attachments have Tamil names, one of them long.
     const std::u16string tamilTitle =
-        i == 1 ? gen.TamilWord() + u" " + std::u16string(70, u'n') + gen.TamilWord() : gen.TamilWord();
+        i == 1 ? gen.TamilWord() + u" " + std::u16string(70, u'n') + gen.TamilWord()
+               : gen.TamilWord();
     const std::string title = (i % 2 ? ToUtf8(tamilTitle) + " " : std::string("file ")) +
                               std::to_string(index) + "-" + std::to_string(i) + ".bin";
     const fs::path path = dir / fs::u8path(title);

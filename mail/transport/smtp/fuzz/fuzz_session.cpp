@@ -28,8 +28,7 @@ public:
 
   void Write(std::string_view bytes, long) override {
     if (closed_) throw CMEVRATASMTPException::FromSystemError(10054);
-    if (requireTls_ && !tls_ &&
-        (bytes.rfind("AUTH", 0) == 0 || bytes.rfind("MAIL", 0) == 0))
+    if (requireTls_ && !tls_ && (bytes.rfind("AUTH", 0) == 0 || bytes.rfind("MAIL", 0) == 0))
       std::abort(); // a credential or a mail before the required upgrade
     written_ += bytes.size();
   }
@@ -69,9 +68,7 @@ struct FuzzMail final : MailSource {
   std::vector<std::string> Recipients() const override {
     return {"a@example.test", "b@example.test"};
   }
-  void Render(MailDataSink &sink) const override {
-    sink.Write("Subject: fuzz\r\n\r\n..body\r\n");
-  }
+  void Render(MailDataSink &sink) const override { sink.Write("Subject: fuzz\r\n\r\n..body\r\n"); }
 };
 
 void CheckOutcome(const CMEVRATASMTPException &e) {

@@ -486,24 +486,18 @@ TEST_P(Hostile, GivesAnErrorOfTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, Hostile,
-    ::testing::Values(HostileCase{"BARE_GREETING", 0, 0},
-                      HostileCase{"EMPTY_GREETING", 0, Msg(550)},
-                      HostileCase{"SHORT_GREETING", 0, Msg(550)},
-                      HostileCase{"CUT_CONTINUATION", 0, Msg(550)},
-                      HostileCase{"WRONG_CONTINUATION", 0, Msg(512)},
-                      HostileCase{"GARBAGE_GREETING", 0, Msg(550)},
-                      HostileCase{"EHLO_CLOSED", 2, Msg(516)},
-                      HostileCase{"STARTTLS_REFUSED", 2, Msg(548)},
-                      HostileCase{"STARTTLS_NO_HANDSHAKE", 2, Msg(550)},
-                      HostileCase{"LOGIN_BARE_334", 2, Msg(526)},
-                      HostileCase{"LOGIN_EMPTY_334", 2, Msg(526)},
-                      HostileCase{"PLAIN_BARE_334", 3, Msg(534)},
-                      HostileCase{"CRAM_BARE_334", 1, Msg(536)},
-                      HostileCase{"CRAM_CLOSED", 1, Msg(535)},
-                      HostileCase{"MAIL_CLOSED", 0, Msg(519)},
-                      HostileCase{"RCPT_GARBAGE", 0, Msg(524)},
-                      HostileCase{"DATA_CLOSED", 0, Msg(520)},
-                      HostileCase{"LONG_LINE_REPLY", 0, 0}),
+    ::testing::Values(
+        HostileCase{"BARE_GREETING", 0, 0}, HostileCase{"EMPTY_GREETING", 0, Msg(550)},
+        HostileCase{"SHORT_GREETING", 0, Msg(550)}, HostileCase{"CUT_CONTINUATION", 0, Msg(550)},
+        HostileCase{"WRONG_CONTINUATION", 0, Msg(512)},
+        HostileCase{"GARBAGE_GREETING", 0, Msg(550)}, HostileCase{"EHLO_CLOSED", 2, Msg(516)},
+        HostileCase{"STARTTLS_REFUSED", 2, Msg(548)},
+        HostileCase{"STARTTLS_NO_HANDSHAKE", 2, Msg(550)},
+        HostileCase{"LOGIN_BARE_334", 2, Msg(526)}, HostileCase{"LOGIN_EMPTY_334", 2, Msg(526)},
+        HostileCase{"PLAIN_BARE_334", 3, Msg(534)}, HostileCase{"CRAM_BARE_334", 1, Msg(536)},
+        HostileCase{"CRAM_CLOSED", 1, Msg(535)}, HostileCase{"MAIL_CLOSED", 0, Msg(519)},
+        HostileCase{"RCPT_GARBAGE", 0, Msg(524)}, HostileCase{"DATA_CLOSED", 0, Msg(520)},
+        HostileCase{"LONG_LINE_REPLY", 0, 0}),
     [](const ::testing::TestParamInfo<HostileCase> &param) {
       return std::string(param.param.name);
     });
@@ -532,7 +526,8 @@ TEST(Injection, LineBreakInAnAddressIsRefusedWithNothingSent) {
 TEST(Injection, LineBreakInTheUserNameOrEhloNameIsRefusedBeforeConnecting) {
   struct Case {
     std::string helo, user, password;
-  } cases[] = {{"auto", "me\r\nQUIT", "p"}, {"host\r\nMAIL FROM:<a@b>", "me", "p"},
+  } cases[] = {{"auto", "me\r\nQUIT", "p"},
+               {"host\r\nMAIL FROM:<a@b>", "me", "p"},
                {"auto", "me", std::string("p\0w", 3)}};
   for (const Case &k : cases) {
     CMEVRATASMTPConnection c;
