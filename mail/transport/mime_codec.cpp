@@ -401,53 +401,68 @@ bool NeedsQuotedPrintable(std::string_view bytes) {
   return false;
 }
 
-void CQuotedPrintableEncoder::Put(const char *token, std::size_t length, std::string &out) {
-  // Room for the soft break's "=" after the token.
-  if (m_column + length > MimeLineLimits::kEncodedLine - 1) {
-    out += "=\r\n";
-    m_column = 0;
-  }
-  out.append(token, length);
-  m_column += length;
-}
-
 void CQuotedPrintableEncoder::Encode(std::string_view input, bool final, std::string &out) {
-  out.reserve(out.size() + input.size() + input.size() / 8 + 8);
+  // Written through a pointer into room made beforehand: at most three characters a byte, a
+  // soft break for every 72 characters, and what a held byte adds.
+  const std::size_t start = out.size();
+  out.resize(start + input.size() * 3 + input.size() / 24 + 16);
+  char *w = out.data() + start;
+  std::size_t column = m_column;
+  // Appends one token (a byte or its escape), with a soft break first when the line, with the
+  // break's "=", would pass 76 characters.
+  auto put = [&](const char *token, std::size_t length) {
+    if (column + length > MimeLineLimits::kEncodedLine - 1) {
+      std::memcpy(w, "=\r\n", 3);
+      w += 3;
+      column = 0;
+    }
+    std::memcpy(w, token, 4); // entries are four bytes long; `length` of them count
+    w += length;
+    column += length;
+  };
+  static constexpr char kEscapedSpace[4] = {'=', '2', '0', 0};
+  static constexpr char kEscapedTab[4] = {'=', '0', '9', 0};
+  static constexpr char kEscapedCr[4] = {'=', '0', 'D', 0};
+  static constexpr char kEscapedLf[4] = {'=', '0', 'A', 0};
+  char held = m_held;
   for (const char c : input) {
-    if (m_held == '\r') {
-      m_held = 0;
-      if (c == '\n') {
-        out += "\r\n";
-        m_column = 0;
+    if (held != 0) {
+      const char was = held;
+      held = 0;
+      if (was == '\r') {
+        if (c == '\n') {
+          std::memcpy(w, "\r\n", 2);
+          w += 2;
+          column = 0;
+          continue;
+        }
+        put(kEscapedCr, 3);
+      } else if (c == '\r') {
+        // White space before a line end is escaped: readers drop it otherwise.
+        put(was == ' ' ? kEscapedSpace : kEscapedTab, 3);
+        held = '\r';
         continue;
+      } else {
+        const char literal[4] = {was, 0, 0, 0};
+        put(literal, 1);
       }
-      Put("=0D", 3, out);
-    } else if (m_held != 0) {
-      // White space followed by something other than a line end stays as it is.
-      const char space = m_held;
-      m_held = 0;
-      if (c == '\r') {
-        Put(space == ' ' ? "=20" : "=09", 3, out);
-        m_held = '\r';
-        continue;
-      }
-      Put(&space, 1, out);
     }
     if (c == ' ' || c == '\t' || c == '\r') {
-      m_held = c;
-      continue;
-    }
-    const QpEntry &entry = kQpEntries.entries[static_cast<unsigned char>(c)];
-    if (c == '\n') {
-      Put("=0A", 3, out); // a line feed that is not part of a line end
+      held = c;
+    } else if (c == '\n') {
+      put(kEscapedLf, 3); // a line feed that is not part of a line end
     } else {
-      Put(entry.chars, entry.length, out);
+      const QpEntry &entry = kQpEntries.entries[static_cast<unsigned char>(c)];
+      put(entry.chars, entry.length);
     }
   }
-  if (final && m_held != 0) {
-    Put(m_held == ' ' ? "=20" : (m_held == '\t' ? "=09" : "=0D"), 3, out);
-    m_held = 0;
+  if (final && held != 0) {
+    put(held == ' ' ? kEscapedSpace : (held == '\t' ? kEscapedTab : kEscapedCr), 3);
+    held = 0;
   }
+  m_held = held;
+  m_column = column;
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string QuotedPrintableEncode(std::string_view input) {

@@ -66,7 +66,6 @@ public:
   void Encode(std::string_view input, bool final, std::string &out);
 
 private:
-  void Put(const char *token, std::size_t length, std::string &out);
   std::size_t m_column = 0; // characters on the current output line
   char m_held = 0;          // a space, tab or CR waiting for the next byte (0: none)
 };
