@@ -476,6 +476,15 @@ protected:
     ComposerTest::SetUp();
     if (Env("NALVI_TEST_SMTP_PORT").empty()) GTEST_SKIP() << "needs the loopback servers";
   }
+  // The test account with the server of the environment variable `portVariable`.
+  static Account TestAccount(const char *portVariable, const char *auth = "NONE") {
+    Account a;
+    a.port = Env(portVariable);
+    a.auth = auth;
+    a.user = "mevrata";
+    a.password = "s3cret";
+    return a;
+  }
   // Fills the compose window for a mail to `to` with the Tamil subject and body and two
   // attachments that the driver created.
   void Compose(const Composer &c, const std::wstring &to) {
@@ -588,11 +597,7 @@ TEST_F(SendTest, ConfigurationRecipientAndServerFailures) {
 }
 
 TEST_F(SendTest, WindowKeepsRespondingWhileSending) {
-  Account a;
-  a.port = Env("NALVI_TEST_SLOW_PORT");
-  a.user = "mevrata";
-  a.password = "s3cret";
-  StoreAccount(a);
+  StoreAccount(TestAccount("NALVI_TEST_SLOW_PORT"));
   Composer c;
   ASSERT_TRUE(c.Ready());
   Compose(c, L"slow@example.test");
@@ -618,11 +623,7 @@ TEST_F(SendTest, WindowKeepsRespondingWhileSending) {
 }
 
 TEST_F(SendTest, CancelWhileSendingEndsTheSendAtOnce) {
-  Account a;
-  a.port = Env("NALVI_TEST_SLOW_PORT");
-  a.user = "mevrata";
-  a.password = "s3cret";
-  StoreAccount(a);
+  StoreAccount(TestAccount("NALVI_TEST_SLOW_PORT"));
   Composer c;
   ASSERT_TRUE(c.Ready());
   Compose(c, L"cancelled@example.test");
@@ -639,11 +640,7 @@ TEST_F(SendTest, CancelWhileSendingEndsTheSendAtOnce) {
 TEST_F(SendTest, DeliversOverStartTlsOnASubmissionPort) {
   // Port 587 as providers offer it: no SSL on the account, the server demands STARTTLS before
   // AUTH; the self-signed test certificate needs the account's opt-out.
-  Account a;
-  a.port = Env("NALVI_TEST_SUBMISSION_PORT");
-  a.auth = "AUTH LOGIN";
-  a.user = "mevrata";
-  a.password = "s3cret";
+  Account a = TestAccount("NALVI_TEST_SUBMISSION_PORT", "AUTH LOGIN");
   a.noVerify = 1;
   StoreAccount(a);
   Composer c;
@@ -660,11 +657,7 @@ TEST_F(SendTest, DeliversOverStartTlsOnASubmissionPort) {
 }
 
 TEST_F(SendTest, LineBreakInAnAddressIsRefusedBeforeSending) {
-  Account a;
-  a.port = Env("NALVI_TEST_SMTP_PORT");
-  a.user = "mevrata";
-  a.password = "s3cret";
-  StoreAccount(a);
+  StoreAccount(TestAccount("NALVI_TEST_SMTP_PORT"));
   Composer c;
   ASSERT_TRUE(c.Ready());
   Compose(c, L"x@y>\r\nRCPT TO:<evil@example.test");
