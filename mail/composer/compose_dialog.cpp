@@ -6,6 +6,7 @@
 #include "mail/composer/resource.h"
 #include "mail/composer/saved_message.h"
 #include "mail/transport/mime_message.h"
+#include "mail/transport/smtp/smtp_auth.h"
 #include "mail/transport/smtp/smtp_connection.h"
 #include "mail/transport/smtp_exception.h"
 
@@ -15,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace nalvi::composer {
 namespace {
@@ -144,9 +146,13 @@ BOOL CComposeDialog::OnInitDialog() {
   return FALSE;
 }
 
-bool CComposeDialog::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT &result) {
-  // While a send runs the window only paints; closing waits for the send to end.
+bool CComposeDialog::OnMessage(UINT msg, WPARAM wparam, LPARAM, LRESULT &result) {
+  // While a send runs the window only paints and offers Cancel (the Send button); closing asks
+  // for the send to be cancelled and waits for it to end.
   if (sending_ && (msg == WM_CLOSE || msg == WM_COMMAND)) {
+    if (msg == WM_CLOSE ||
+        (LOWORD(wparam) == IDC_SEND && HIWORD(wparam) == BN_CLICKED && cancel_ != nullptr))
+      cancel_->store(true);
     result = 0;
     return true;
   }
@@ -246,10 +252,21 @@ void CComposeDialog::OnSend() {
   mail.subject = GetWideText(Item(IDC_SUBJECT));
   mail.attachments = GetWideText(Item(IDC_ATTACHMENTS));
   mail.body = body_.GetText();
-  ShowMessage(Deliver(account, mail) ? texts.sent : texts.notDelivered);
+  const SendOutcome outcome = Deliver(account, mail);
+  // The password lives no longer than the send.
+  for (wchar_t &c : account.password)
+    *static_cast<volatile wchar_t *>(&c) = L'\0';
+  account.password.clear();
+  switch (outcome) {
+  case SendOutcome::Sent: ShowMessage(texts.sent); break;
+  case SendOutcome::InvalidAddress: ShowMessage(texts.invalidAddress); break;
+  case SendOutcome::Cancelled: ShowMessage(texts.cancelled); break;
+  case SendOutcome::Failed: ShowMessage(texts.notDelivered); break;
+  }
 }
 
-bool CComposeDialog::Deliver(const AccountSettings &account, const ComposedMail &mail) {
+CComposeDialog::SendOutcome CComposeDialog::Deliver(const AccountSettings &account,
+                                                    const ComposedMail &mail) {
   // What the session thread works on; the window's thread only waits for its end.
   struct Session {
     mail::CMEVRATASMTPMessage message;
@@ -257,14 +274,18 @@ bool CComposeDialog::Deliver(const AccountSettings &account, const ComposedMail 
     int port = 0, auth = 0;
     bool ssl = false, verify = true;
     std::atomic<bool> done{false};
+    std::atomic<bool> cancel{false};
     bool delivered = false;
+    ~Session() { mail::WipeString(password); }
   };
   auto session = std::make_shared<Session>();
   try {
     BuildComposedMessage(account, mail, session->message);
   } catch (...) {
-    return false;
+    return SendOutcome::Failed;
   }
+  // Nothing is sent while an address or a name could break a header or a command.
+  if (!HasSendableAddresses(session->message)) return SendOutcome::InvalidAddress;
   session->host = ToCodePageBytes(account.smtpHost);
   session->user = ToCodePageBytes(account.userName);
   session->password = ToCodePageBytes(account.password);
@@ -274,13 +295,26 @@ bool CComposeDialog::Deliver(const AccountSettings &account, const ComposedMail 
   session->verify = !account.sslNoVerify;
 
   sending_ = true;
+  cancel_ = &session->cancel;
   const ComposerTexts &texts = ComposerTextsFor(Ui().language);
   SetTitle(texts.title + "  -  " + texts.sending);
   ::SetWindowTextW(Hwnd(), L"Mevrata - Sending...");
-  ::EnableWindow(Hwnd(), FALSE);
+  // The window stays enabled for the Cancel that the Send button becomes; everything else
+  // takes no input until the send ends.
+  std::vector<HWND> disabled;
+  for (HWND child = ::GetWindow(Hwnd(), GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (child != Item(IDC_SEND) && ::IsWindowEnabled(child)) {
+      ::EnableWindow(child, FALSE);
+      disabled.push_back(child);
+    }
+  }
+  ui::SetText(Item(IDC_SEND), texts.cancelButton);
+  ::InvalidateRect(Item(IDC_SEND), nullptr, TRUE);
   HWND window = Hwnd();
   std::thread worker([session, window] {
     mail::CMEVRATASMTPConnection connection;
+    connection.SetCancelFlag(&session->cancel);
     try {
       connection.SetSslVerify(session->verify);
       connection.Connect(session->host, session->auth, session->user, session->password,
@@ -321,12 +355,17 @@ bool CComposeDialog::Deliver(const AccountSettings &account, const ComposedMail 
   }
   worker.join();
   if (quit) ::PostQuitMessage(quitCode);
-  ::EnableWindow(Hwnd(), TRUE);
+  for (HWND child : disabled)
+    ::EnableWindow(child, TRUE);
+  ui::SetText(Item(IDC_SEND), texts.sendButton);
+  ::InvalidateRect(Item(IDC_SEND), nullptr, TRUE);
   sending_ = false;
+  cancel_ = nullptr;
   SetTitle(texts.title);
   ::SetWindowTextW(Hwnd(), L"Mevrata");
   ::SetForegroundWindow(Hwnd());
-  return session->delivered;
+  if (session->delivered) return SendOutcome::Sent;
+  return session->cancel ? SendOutcome::Cancelled : SendOutcome::Failed;
 }
 
 } // namespace nalvi::composer

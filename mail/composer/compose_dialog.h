@@ -7,6 +7,7 @@
 #include "mail/composer/saved_message.h"
 #include "mail/composer/skin_dialog.h"
 
+#include <atomic>
 #include <string>
 
 namespace nalvi::composer {
@@ -67,12 +68,14 @@ private:
   void ShowMessage(const std::string &text);
   HeaderFields ReadFields() const;
   void WriteFields(const HeaderFields &fields);
-  // Runs the SMTP session off the window's thread while the window keeps painting; true when
-  // the mail went out.
-  bool Deliver(const AccountSettings &account, const ComposedMail &mail);
+  enum class SendOutcome { Sent, Failed, Cancelled, InvalidAddress };
+  // Runs the SMTP session off the window's thread while the window keeps painting and the Send
+  // button offers Cancel.
+  SendOutcome Deliver(const AccountSettings &account, const ComposedMail &mail);
 
   CRulerRichEditCtrl body_;
   bool sending_ = false;
+  std::atomic<bool> *cancel_ = nullptr; // the running send's flag, while one runs
 };
 
 } // namespace nalvi::composer

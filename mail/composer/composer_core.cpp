@@ -34,6 +34,10 @@ ComposerTexts MakeEnglish() {
   t.passwordLabel = "Password";
   t.messageTitle = "Mevrata Email";
   t.sending = "Sending...";
+  t.cancelButton = "Cancel";
+  t.cancelled = "\n\nSending was cancelled; the email is not delivered.";
+  t.invalidAddress = "\nAn address or name holds a line break or another character that "
+                     "cannot be sent. Please correct it and try again.";
   t.fontFace = "Verdana";
   return t;
 }
@@ -62,6 +66,10 @@ ComposerTexts MakeTamil() {
   t.passwordLabel = Tscii(u"கடவுச்சொல்");
   t.messageTitle = t.title;
   t.sending = Tscii(u"அனுப்புகிறது...");
+  t.cancelButton = Tscii(u"நிறுத்து");
+  t.cancelled = "\n\n" + Tscii(u"அனுப்புதல் நிறுத்தப்பட்டது; மின்னஞ்சல் அனுப்பப்படவில்லை.");
+  t.invalidAddress = "\n" + Tscii(u"ஒரு முகவரியில் அல்லது பெயரில் அனுப்ப முடியாத எழுத்து "
+                                  u"(வரி முறிவு) உள்ளது. அதைத் திருத்தி மீண்டும் முயலவும்.");
   t.fontFace = "TSCNalvi";
   return t;
 }
@@ -136,6 +144,15 @@ void BuildComposedMessage(const AccountSettings &account, const ComposedMail &ma
   if (!mail.subject.empty()) message.SetSubject(ToUtf16(mail.subject));
   if (!mail.body.empty()) message.AddTextBody(ToUtf16(mail.body));
   if (!mail.attachments.empty()) message.AddMultipleAttachments(ToUtf16(mail.attachments));
+}
+
+bool HasSendableAddresses(const mail::CMEVRATASMTPMessage &message) {
+  try {
+    message.CheckAddresses();
+  } catch (const mail::CMEVRATASMTPException &) {
+    return false;
+  }
+  return true;
 }
 
 } // namespace nalvi::composer

@@ -19,7 +19,11 @@ struct ComposerTexts {
   // Opening a file that is not a saved message.
   std::string notSavedMessage;
   std::string ok, loginTitle, nameLabel, passwordLabel, messageTitle;
-  std::string sending;  // shown in the title strip while a send runs
+  std::string sending;      // shown in the title strip while a send runs
+  std::string cancelButton; // the Send button's caption while a send runs
+  std::string cancelled;    // after the user cancelled a send
+  // An address or name with a line break (typed, pasted or from a saved message file).
+  std::string invalidAddress;
   std::string fontFace; // "Verdana" or "TSCNalvi"
 };
 
@@ -62,5 +66,9 @@ std::u16string ToUtf16(std::wstring_view text);
 // alone when the name is empty), used as the Reply-To address too.
 void BuildComposedMessage(const AccountSettings &account, const ComposedMail &mail,
                           mail::CMEVRATASMTPMessage &message);
+
+// Whether the built message may go out: false when an address or a name holds a line break,
+// NUL or angle bracket inside the address (the user is asked to correct it; nothing is sent).
+bool HasSendableAddresses(const mail::CMEVRATASMTPMessage &message);
 
 } // namespace nalvi::composer

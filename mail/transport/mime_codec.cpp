@@ -99,10 +99,6 @@ struct QpEntryTable {
 };
 constexpr QpEntryTable kQpEntries;
 
-bool IsQpBreakSpace(char c) {
-  return c == ' ' || c == '\t';
-}
-
 } // namespace
 
 std::string ToUtf8(std::u16string_view text) {
@@ -189,103 +185,284 @@ std::u16string NormaliseLineEnds(std::u16string_view text) {
   return out;
 }
 
-std::string EncodeHeaderWord(std::u16string_view text, std::u16string_view charset) {
+namespace {
+
+bool IsPrintableAscii(char16_t c) {
+  return c >= 0x20 && c < 0x7F;
+}
+
+// Characters that may stand for themselves inside a "q" encoded word in every header position
+// (the strictest rule, that of a phrase).
+bool IsQWordLiteral(unsigned char b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '!' ||
+         b == '*' || b == '+' || b == '-' || b == '/';
+}
+
+// The converted bytes cut into characters: a UTF-8 lead byte with its continuation bytes, or one
+// byte of a single-byte charset.
+template <typename Visit> void ForEachCharacter(std::string_view bytes, bool utf8, Visit visit) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t n = 1;
+    if (utf8) {
+      while (i + n < bytes.size() && (static_cast<unsigned char>(bytes[i + n]) & 0xC0) == 0x80 &&
+             n < 4)
+        ++n;
+    }
+    visit(bytes.substr(i, n));
+    i += n;
+  }
+}
+
+std::u16string WithoutLineBreaks(std::u16string_view text) {
   std::u16string oneLine(text);
   for (char16_t &c : oneLine) {
     if (c == u'\r' || c == u'\n') c = u' ';
   }
-  const std::string bytes = ConvertText(oneLine, charset);
-  const std::string charsetBytes = ToAnsi(charset);
-  constexpr std::size_t kPiece = 70;
+  return oneLine;
+}
+
+// Encoded words of the whole text, each at most 75 characters, joined by single spaces.
+std::string EncodedWords(std::u16string_view text, std::u16string_view charset,
+                         std::size_t firstWordLimit = MimeLineLimits::kEncodedWord) {
+  const bool utf8 = IsUtf8Charset(charset);
+  const std::string bytes = ConvertText(text, charset);
+  const std::string open = "=?" + ToAnsi(charset) + "?q?";
+  constexpr std::string_view close = "?=";
+  const std::size_t overhead = open.size() + close.size();
+  std::size_t room =
+      (firstWordLimit > overhead ? firstWordLimit : MimeLineLimits::kEncodedWord) - overhead;
   std::string out;
-  for (std::size_t start = 0; start < bytes.size(); start += kPiece) {
-    const std::string_view piece = std::string_view(bytes).substr(start, kPiece);
-    bool plain = true;
-    for (char c : piece) {
-      if (static_cast<unsigned char>(c) >= 0x80) plain = false;
-    }
-    if (plain) {
-      out += piece;
-      continue;
-    }
-    out += "=?";
-    out += charsetBytes;
-    out += "?q?";
-    for (char c : piece) {
+  std::string word;
+  std::string encoded;
+  auto flush = [&] {
+    if (word.empty()) return;
+    if (!out.empty()) out += ' ';
+    out += open;
+    out += word;
+    out += close;
+    word.clear();
+    room = MimeLineLimits::kEncodedWord - overhead;
+  };
+  ForEachCharacter(bytes, utf8, [&](std::string_view character) {
+    encoded.clear();
+    for (const char c : character) {
       const auto b = static_cast<unsigned char>(c);
       if (b == ' ') {
-        out += '_';
-      } else if (b == '=' || b == '?' || b == '_' || b >= 0x80) {
-        out += '=';
-        out += kHexDigits[b >> 4];
-        out += kHexDigits[b & 15];
+        encoded += '_';
+      } else if (IsQWordLiteral(b)) {
+        encoded += c;
       } else {
-        out += c;
+        encoded += '=';
+        encoded += kHexDigits[b >> 4];
+        encoded += kHexDigits[b & 15];
       }
     }
-    out += "?=";
-  }
+    if (word.size() + encoded.size() > room) flush();
+    word += encoded;
+  });
+  flush();
   return out;
 }
 
-void CQuotedPrintableEncoder::Encode(std::string_view input, bool final, std::string &out) {
-  // Pass one: escape into the work buffer behind the unfinished line. Every byte stores four
-  // characters and advances by its own length, so the loop has no branch on the byte.
-  const std::size_t need = m_pending + input.size() * 3 + 4;
-  if (m_buffer.size() < need) m_buffer.resize(need);
-  char *const text = m_buffer.data();
-  char *w = text + m_pending;
-  for (char c : input) {
-    const QpEntry &entry = kQpEntries.entries[static_cast<unsigned char>(c)];
-    std::memcpy(w, entry.chars, 4);
-    w += entry.length;
+// True when the text can stand in a header as it is: printable ASCII, and no run without spaces
+// so long that its line could not be folded below the limit of any line.
+bool IsPlainHeaderText(std::u16string_view text) {
+  std::size_t run = 0;
+  for (const char16_t c : text) {
+    if (!IsPrintableAscii(c)) return false;
+    run = c == u' ' ? 0 : run + 1;
+    if (run > MimeLineLimits::kAnyLine - 100) return false;
   }
-  const std::size_t n = static_cast<std::size_t>(w - text);
+  return true;
+}
 
-  // Pass two: fold. A line ends at CR or LF, or at the last character of the text; until the
-  // input is final the last character waits for the next call. A line that runs past 76
-  // characters is broken after white space or after a complete escape; failing both, 76
-  // characters after the line start, moved before an escape that would otherwise be cut.
-  const std::size_t limit = final ? n : (n == 0 ? 0 : n - 1);
-  out.reserve(out.size() + n + n / 24);
-  std::size_t lineStart = 0;
-  while (lineStart < limit) {
-    const std::size_t windowEnd = std::min(limit, lineStart + 78);
-    const char *window = text + lineStart;
-    const std::size_t windowSize = windowEnd - lineStart;
-    const void *lf = std::memchr(window, '\n', windowSize);
-    const void *cr = std::memchr(
-        window, '\r',
-        lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - window) : windowSize);
-    const void *end = cr ? cr : lf;
-    if (end) {
-      const std::size_t at = static_cast<std::size_t>(static_cast<const char *>(end) - text);
-      out.append(text + lineStart, at - lineStart + 1);
-      lineStart = at + 1;
+bool IsAtomText(char16_t c) {
+  if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
+  return std::u16string_view(u"!#$%&'*+-/=?^_`{|}~ ").find(c) != std::u16string_view::npos;
+}
+
+} // namespace
+
+std::string EncodeHeaderWord(std::u16string_view text, std::u16string_view charset,
+                             std::size_t firstWordLimit) {
+  const std::u16string oneLine = WithoutLineBreaks(text);
+  if (IsPlainHeaderText(oneLine)) return ToAnsi(oneLine);
+  return EncodedWords(oneLine, charset, firstWordLimit);
+}
+
+std::string EncodePhrase(std::u16string_view name, std::u16string_view charset, bool encode) {
+  const std::u16string oneLine = WithoutLineBreaks(name);
+  if (!IsPlainHeaderText(oneLine)) {
+    if (encode) return EncodedWords(oneLine, charset);
+  } else {
+    bool atoms = true;
+    for (const char16_t c : oneLine)
+      atoms = atoms && IsAtomText(c);
+    // Text that looks like an encoded word would be decoded by the reader: quote it.
+    if (atoms && oneLine.find(u"=?") == std::u16string::npos) return ToAnsi(oneLine);
+  }
+  std::string quoted = "\"";
+  for (const char c : ToAnsi(oneLine)) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string EncodeParameter(std::string_view name, std::u16string_view value) {
+  bool plain = value.size() <= 60;
+  for (const char16_t c : value)
+    plain = plain && IsPrintableAscii(c) && c != u'"' && c != u'\\';
+  if (plain) return std::string(name) + "=\"" + ToAnsi(value) + "\"";
+  // RFC 2231: charset, empty language, percent escapes; continuations of whole characters.
+  constexpr std::size_t kSegment = 48;
+  std::string out;
+  std::string segment = "utf-8''";
+  std::size_t index = 0;
+  auto flush = [&] {
+    if (!out.empty()) out += "; ";
+    out += std::string(name) + "*" + std::to_string(index++) + "*=" + segment;
+    segment.clear();
+  };
+  std::string encoded;
+  ForEachCharacter(ToUtf8(WithoutLineBreaks(value)), true, [&](std::string_view character) {
+    encoded.clear();
+    for (const char c : character) {
+      const auto b = static_cast<unsigned char>(c);
+      if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+          b == '.' || b == '_' || b == '~') {
+        encoded += c;
+      } else {
+        encoded += '%';
+        encoded += kHexDigits[b >> 4];
+        encoded += kHexDigits[b & 15];
+      }
+    }
+    if (segment.size() + encoded.size() > kSegment) flush();
+    segment += encoded;
+  });
+  if (!segment.empty() || index == 0) flush();
+  return out;
+}
+
+std::string FoldHeaderLine(std::string_view line, bool addressList) {
+  constexpr std::size_t kLimit = MimeLineLimits::kHeaderLine;
+  if (line.size() <= kLimit) return std::string(line);
+  // In unstructured values no break before the first word: readers differ on the white space
+  // that would then begin the value. Between an address header's name and its value it is
+  // plain folding white space.
+  const std::size_t colon = line.find(':');
+  const std::size_t firstBreak =
+      colon == std::string_view::npos ? 0 : (addressList ? colon : colon + 1);
+  std::string out;
+  out.reserve(line.size() + line.size() / 32);
+  std::size_t lineStart = 0; // in `line`: where the current output line's text begins
+  std::size_t column = 0;    // characters already on the current output line
+  std::size_t breakAt = 0;   // a position where a break can go (0: none yet)
+  bool breakAddsSpace = false;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (addressList && c == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
+    if (i > firstBreak && i > lineStart && (c == ' ' || c == '\t')) {
+      breakAt = i;
+      breakAddsSpace = false;
+    } else if (addressList && !quoted && i > firstBreak && line[i - 1] == ',' && c != ' ') {
+      breakAt = i;
+      breakAddsSpace = true;
+    }
+    if (column + (i - lineStart) + 1 > kLimit && breakAt > lineStart) {
+      out.append(line.substr(lineStart, breakAt - lineStart));
+      out += "\r\n";
+      if (breakAddsSpace) out += ' ';
+      column = breakAddsSpace ? 1 : 0;
+      lineStart = breakAt;
+      breakAt = 0;
+    }
+  }
+  out.append(line.substr(lineStart));
+  return out;
+}
+
+bool NeedsQuotedPrintable(std::string_view bytes) {
+  std::size_t lineLength = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      lineLength = 0;
+      ++i;
       continue;
     }
-    const std::size_t over = lineStart + 77;
-    if (over >= limit || (final && over + 1 == n)) {
-      if (final) {
-        out.append(text + lineStart, n - lineStart);
-        lineStart = n;
-      }
-      break;
-    }
-    std::size_t at = over;
-    while (at > lineStart && !IsQpBreakSpace(text[at]) &&
-           !(at >= lineStart + 2 && text[at - 2] == '='))
-      --at;
-    if (at == lineStart) {
-      at = lineStart + 76;
-      if (text[at] == '=') --at;
-    }
-    out.append(text + lineStart, at - lineStart + 1);
-    out += "=\r\n";
-    lineStart = at + 1;
+    if (b >= 0x80 || b == 0x7F || (b < 0x20 && b != '\t')) return true;
+    if (++lineLength > MimeLineLimits::kAnyLine) return true;
   }
-  m_pending = n - lineStart;
-  std::memmove(text, text + lineStart, m_pending);
+  return false;
+}
+
+void CQuotedPrintableEncoder::Encode(std::string_view input, bool final, std::string &out) {
+  // Written through a pointer into room made beforehand: at most three characters a byte, a
+  // soft break for every 72 characters, and what a held byte adds.
+  const std::size_t start = out.size();
+  out.resize(start + input.size() * 3 + input.size() / 24 + 16);
+  char *w = out.data() + start;
+  std::size_t column = m_column;
+  // Appends one token (a byte or its escape), with a soft break first when the line, with the
+  // break's "=", would pass 76 characters.
+  auto put = [&](const char *token, std::size_t length) {
+    if (column + length > MimeLineLimits::kEncodedLine - 1) {
+      std::memcpy(w, "=\r\n", 3);
+      w += 3;
+      column = 0;
+    }
+    std::memcpy(w, token, 4); // entries are four bytes long; `length` of them count
+    w += length;
+    column += length;
+  };
+  static constexpr char kEscapedSpace[4] = {'=', '2', '0', 0};
+  static constexpr char kEscapedTab[4] = {'=', '0', '9', 0};
+  static constexpr char kEscapedCr[4] = {'=', '0', 'D', 0};
+  static constexpr char kEscapedLf[4] = {'=', '0', 'A', 0};
+  char held = m_held;
+  for (const char c : input) {
+    if (held != 0) {
+      const char was = held;
+      held = 0;
+      if (was == '\r') {
+        if (c == '\n') {
+          std::memcpy(w, "\r\n", 2);
+          w += 2;
+          column = 0;
+          continue;
+        }
+        put(kEscapedCr, 3);
+      } else if (c == '\r') {
+        // White space before a line end is escaped: readers drop it otherwise.
+        put(was == ' ' ? kEscapedSpace : kEscapedTab, 3);
+        held = '\r';
+        continue;
+      } else {
+        const char literal[4] = {was, 0, 0, 0};
+        put(literal, 1);
+      }
+    }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      held = c;
+    } else if (c == '\n') {
+      put(kEscapedLf, 3); // a line feed that is not part of a line end
+    } else {
+      const QpEntry &entry = kQpEntries.entries[static_cast<unsigned char>(c)];
+      put(entry.chars, entry.length);
+    }
+  }
+  if (final && held != 0) {
+    put(held == ' ' ? kEscapedSpace : (held == '\t' ? kEscapedTab : kEscapedCr), 3);
+    held = 0;
+  }
+  m_held = held;
+  m_column = column;
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string QuotedPrintableEncode(std::string_view input) {

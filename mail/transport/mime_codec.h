@@ -24,24 +24,55 @@ std::string ConvertText(std::u16string_view text, std::u16string_view charset);
 // Every "\r\n", then every remaining "\r", becomes "\n"; then every "\n" becomes "\r\n".
 std::u16string NormaliseLineEnds(std::u16string_view text);
 
-// Header-word encoding: the converted bytes are cut into pieces of 70 bytes; a piece without a
-// byte of 0x80 or above is kept, any other becomes one "=?charset?q?...?=" word. Line breaks in
-// the text are replaced by spaces first so that a value cannot start a header of its own.
-std::string EncodeHeaderWord(std::u16string_view text, std::u16string_view charset);
+// The line-length policy every encoder and header writer of a message follows.
+struct MimeLineLimits {
+  static constexpr std::size_t kAnyLine = 998;    // octets of any line, line end excluded
+  static constexpr std::size_t kEncodedLine = 76; // quoted-printable and base64 lines
+  static constexpr std::size_t kHeaderLine = 78;  // header lines, where folding allows
+  static constexpr std::size_t kEncodedWord = 75; // one "=?charset?q?...?=" word
+};
 
-// Quoted-printable: escapes everything but printable ASCII (except "="), tab, space, CR and LF,
-// then folds lines longer than 76 characters with "=\r\n".
+// Header-word encoding of an unstructured value (a subject). Line breaks in the text become
+// spaces first, so that a value cannot start a header of its own. Printable ASCII text is kept
+// as it is; any other text becomes encoded words ("=?charset?q?...?="), each at most 68
+// characters (under the limit of 75, so that a header's name and its first word fit a line),
+// separated by single spaces (which readers drop between encoded words) and never splitting a UTF-8
+// character between two words.
+std::string EncodeHeaderWord(std::u16string_view text, std::u16string_view charset,
+                             std::size_t firstWordLimit = MimeLineLimits::kEncodedWord);
+// A display name as a header phrase: kept as it is when made of atoms and spaces, quoted when it
+// holds specials (such as "." or ","), encoded words when it holds anything beyond printable
+// ASCII (quoted, not encoded, when `encode` is false).
+std::string EncodePhrase(std::u16string_view name, std::u16string_view charset, bool encode);
+// One MIME parameter: name="value" for short printable ASCII values, otherwise the value in
+// UTF-8 with percent escapes as numbered continuations (name*0*=utf-8''...; name*1*=...), each
+// short enough for a header line of its own.
+std::string EncodeParameter(std::string_view name, std::u16string_view value);
+// Folds one complete header line (without its line end) so that its lines are at most 78
+// characters where white space allows: a line end is put before a space (never inside an
+// encoded word), never before the value's first word. With `addressList`, a break may also follow a
+// comma outside quotes (the space that brings then is white space between two addresses).
+std::string FoldHeaderLine(std::string_view line, bool addressList = false);
+
+// Quoted-printable (RFC 2045): printable ASCII except "=" stays, everything else becomes "="
+// and two upper-case hexadecimal digits; "\r\n" pairs are the text's line ends and stay; a
+// space or tab before a line end or at the end of the text is escaped so that no line ends in
+// white space; lines are folded with soft breaks ("=\r\n") so that no line is longer than 76
+// characters, never inside an escape.
 class CQuotedPrintableEncoder {
 public:
-  // Appends the encoding of `input` to `out`. Output of the last line is held back until the
-  // next call; `final` flushes it.
+  // Appends the encoding of `input` to `out`. A trailing space, tab or carriage return is held
+  // back until the next call shows what follows it; `final` flushes it.
   void Encode(std::string_view input, bool final, std::string &out);
 
 private:
-  std::string m_buffer;      // the current line, not yet written, then room for a chunk
-  std::size_t m_pending = 0; // characters of the current line at the start of m_buffer
+  std::size_t m_column = 0; // characters on the current output line
+  char m_held = 0;          // a space, tab or CR waiting for the next byte (0: none)
 };
 std::string QuotedPrintableEncode(std::string_view input);
+// Whether text needs quoted-printable to travel as 7-bit lines: any byte of 0x80 or above, a
+// control character other than tab and the "\r\n" line ends, or a line over 998 octets.
+bool NeedsQuotedPrintable(std::string_view bytes);
 
 enum Base64Flags : unsigned {
   kBase64Default = 0,

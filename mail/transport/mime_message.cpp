@@ -107,7 +107,7 @@ CMEVRATASMTPAddress CMEVRATASMTPAddress::Parse(std::u16string_view text) {
 
 std::string CMEVRATASMTPAddress::GetRegularFormat(bool encode, std::u16string_view charset) const {
   if (name.empty()) return AnsiLine(email);
-  std::string out = encode ? EncodeHeaderWord(name, charset) : AnsiLine(name);
+  std::string out = EncodePhrase(name, charset, encode);
   out += " <";
   out += AnsiLine(email);
   out += '>';
@@ -259,34 +259,34 @@ CMEVRATASMTPBodyPart *CMEVRATASMTPBodyPart::FindFirstBodyPart(std::u16string_vie
 
 std::string CMEVRATASMTPBodyPart::GetHeader() const {
   return GuardMemory([this] {
-    const std::u16string parentBoundary = m_parent ? m_parent->m_boundary : std::u16string();
+    const std::string parentBoundary = m_parent ? ToAnsi(m_parent->m_boundary) : std::string();
     const bool children = !m_children.empty();
-    std::u16string h;
+    const std::string boundaryParameter =
+        children ? "; Boundary=\"" + ToAnsi(m_boundary) + "\"" : std::string();
+    std::string h;
+    auto line = [&h](const std::string &text) { h += FoldHeaderLine(text) + "\r\n"; };
     if (IsAttachment()) {
-      const std::u16string title = OneLine(m_title);
-      h = u"\r\n\r\n--" + parentBoundary + u"\r\nContent-Type: " + OneLine(m_contentType) +
-          u"; name=\"" + title + u"\"";
-      if (children) h += u"; Boundary=\"" + m_boundary + u"\"";
-      h += u"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
-           u"filename=\"" +
-           title + u"\"\r\n";
+      // A name beyond short printable ASCII goes as an RFC 2231 parameter.
+      h = "\r\n\r\n--" + parentBoundary + "\r\n";
+      line("Content-Type: " + AnsiLine(m_contentType) + "; " + EncodeParameter("name", m_title) +
+           boundaryParameter);
+      h += "Content-Transfer-Encoding: base64\r\n";
+      line("Content-Disposition: attachment; " + EncodeParameter("filename", m_title));
     } else {
-      h = u"\r\n--" + parentBoundary + u"\r\nContent-Type: " + OneLine(m_contentType) +
-          u"; charset=" + OneLine(m_charset);
-      if (children) h += u"; Boundary=\"" + m_boundary + u"\"";
-      h += u"\r\n";
+      h = "\r\n--" + parentBoundary + "\r\n";
+      line("Content-Type: " + AnsiLine(m_contentType) + "; charset=" + AnsiLine(m_charset) +
+           boundaryParameter);
       if (m_base64) {
-        h += u"Content-Transfer-Encoding: base64\r\n";
+        h += "Content-Transfer-Encoding: base64\r\n";
       } else if (m_quotedPrintable) {
-        h += u"Content-Transfer-Encoding: quoted-printable\r\n";
+        h += "Content-Transfer-Encoding: quoted-printable\r\n";
       }
     }
-    if (!m_contentBase.empty()) h += u"Content-Base: " + OneLine(m_contentBase) + u"\r\n";
-    if (!m_contentId.empty()) h += u"Content-ID: " + OneLine(m_contentId) + u"\r\n";
-    if (!m_contentLocation.empty())
-      h += u"Content-Location: " + OneLine(m_contentLocation) + u"\r\n";
-    h += u"\r\n";
-    return ToAnsi(h);
+    if (!m_contentBase.empty()) line("Content-Base: " + AnsiLine(m_contentBase));
+    if (!m_contentId.empty()) line("Content-ID: " + AnsiLine(m_contentId));
+    if (!m_contentLocation.empty()) line("Content-Location: " + AnsiLine(m_contentLocation));
+    h += "\r\n";
+    return h;
   });
 }
 
@@ -412,6 +412,29 @@ std::string CMEVRATASMTPMessage::FormatDate(const MimeLocalTime &time) {
   return out;
 }
 
+namespace {
+
+// The domain of an address for the Message-ID: the text after its last "@" when it is a plain
+// domain name, else a name that says it is none.
+std::string MessageIdDomain(std::u16string_view email) {
+  const std::size_t at = email.rfind(u'@');
+  if (at != std::u16string_view::npos && at + 1 < email.size()) {
+    const std::u16string_view domain = email.substr(at + 1);
+    bool plain = domain.size() <= 253;
+    for (const char16_t c : domain)
+      plain = plain && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                        (c >= u'0' && c <= u'9') || c == u'.' || c == u'-');
+    if (plain && domain.front() != u'.' && domain.back() != u'.') return ToAnsi(domain);
+  }
+  return "mevrata.invalid";
+}
+
+} // namespace
+
+bool CMEVRATASMTPMessage::PlainBodyNeedsQuotedPrintable() const {
+  return NeedsQuotedPrintable(ConvertText(m_root.GetText(), GetCharset()));
+}
+
 std::string CMEVRATASMTPMessage::GetHeader() const {
   return GuardMemory([this] {
     const std::u16string &charset = GetCharset();
@@ -423,38 +446,103 @@ std::string CMEVRATASMTPMessage::GetHeader() const {
       }
       return out;
     };
-    std::string h = "From: " + m_from.GetRegularFormat(true, charset);
-    h += "\r\nTo: " + joined(m_to) + "\r\n";
-    if (!m_cc.empty()) h += "Cc: " + joined(m_cc) + "\r\n";
-    h += "Subject: " + EncodeHeaderWord(m_subject, charset);
-    if (!m_xMailer.empty()) h += "\r\nX-Mailer: " + AnsiLine(m_xMailer);
-    h += "\r\n";
+    std::string h;
+    auto line = [&h](const std::string &text, bool addresses = false) {
+      h += FoldHeaderLine(text, addresses) + "\r\n";
+    };
+    line("From: " + m_from.GetRegularFormat(true, charset), true);
+    line("To: " + joined(m_to), true);
+    if (!m_cc.empty()) line("Cc: " + joined(m_cc), true);
+    line("Subject: " + EncodeHeaderWord(m_subject, charset,
+                                        MimeLineLimits::kHeaderLine - sizeof "Subject: " + 1));
+    if (!m_xMailer.empty()) line("X-Mailer: " + AnsiLine(m_xMailer));
     if (!m_mime) {
-      h += "Content-Type: " + AnsiLine(m_root.GetContentType()) +
-           ";\r\n\tcharset=" + AnsiLine(charset) + "\r\n";
-    } else if (m_root.GetNumberOfChildBodyParts() > 0) {
+      // Text without attachments is a MIME message too: its transfer encoding keeps 8-bit
+      // text and long lines off the wire.
       h += "MIME-Version: 1.0\r\nContent-Type: " + AnsiLine(m_root.GetContentType()) +
-           "; boundary=\"" + AnsiLine(m_root.GetBoundary()) + "\"\r\n";
+           ";\r\n\tcharset=" + AnsiLine(charset) + "\r\n";
+      h += PlainBodyNeedsQuotedPrintable() ? "Content-Transfer-Encoding: quoted-printable\r\n"
+                                           : "Content-Transfer-Encoding: 7bit\r\n";
+    } else if (m_root.GetNumberOfChildBodyParts() > 0) {
+      h += "MIME-Version: 1.0\r\n";
+      line("Content-Type: " + AnsiLine(m_root.GetContentType()) + "; boundary=\"" +
+           AnsiLine(m_root.GetBoundary()) + "\"");
     } else {
-      h += "MIME-Version: 1.0\r\nContent-Type: " + AnsiLine(m_root.GetContentType()) + "\r\n";
+      h += "MIME-Version: 1.0\r\n";
+      line("Content-Type: " + AnsiLine(m_root.GetContentType()));
     }
     if (!m_replyTo.email.empty())
-      h += "Reply-To: " + m_replyTo.GetRegularFormat(true, charset) + "\r\n";
+      line("Reply-To: " + m_replyTo.GetRegularFormat(true, charset), true);
     h += "Date: " + FormatDate(MimePlatform().localTime()) + "\r\n";
+    h += "Message-ID: <" + MimePlatform().newUuid() + "@" + MessageIdDomain(m_from.email) + ">\r\n";
     switch (m_priority) {
     case LowPriority: h += "X-Priority: 5\r\n"; break;
     case NormalPriority: h += "X-Priority: 3\r\n"; break;
     case HighPriority: h += "X-Priority: 1\r\n"; break;
     case NoPriority: break;
     }
-    for (const std::u16string &line : m_extraHeaders)
-      h += ToAnsi(line) + "\r\n";
+    for (const std::u16string &extra : m_extraHeaders)
+      h += ToAnsi(extra) + "\r\n";
     return h;
   });
 }
 
 std::string CMEVRATASMTPMessage::GetPlainBody() const {
-  return GuardMemory([this] { return DotStuff(ConvertText(m_root.GetText(), GetCharset())); });
+  return GuardMemory([this] {
+    const std::string bytes = ConvertText(m_root.GetText(), GetCharset());
+    return DotStuff(NeedsQuotedPrintable(bytes) ? QuotedPrintableEncode(bytes) : bytes);
+  });
+}
+
+namespace {
+
+// CR, LF or NUL: what would end a header line or an SMTP command early.
+bool HasLineBreakOrNul(std::u16string_view text) {
+  return text.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string_view::npos;
+}
+
+std::u16string Shown(std::u16string_view text) {
+  std::u16string out;
+  for (const char16_t c : text) {
+    if (c == u'\r')
+      out += u"\\r";
+    else if (c == u'\n')
+      out += u"\\n";
+    else if (c == 0)
+      out += u"\\0";
+    else
+      out += c;
+  }
+  return out;
+}
+
+} // namespace
+
+void CheckMailbox(const CMEVRATASMTPAddress &address, std::u16string_view field) {
+  const bool badEmail = HasLineBreakOrNul(address.email) ||
+                        address.email.find_first_of(u"<>") != std::u16string::npos;
+  if (badEmail || HasLineBreakOrNul(address.name))
+    throw CMEVRATASMTPException(MailMessage::InvalidAddress,
+                                std::u16string(field) + u": " +
+                                    Shown(badEmail ? address.email : address.name));
+}
+
+void CheckText(std::u16string_view text, std::u16string_view field) {
+  if (HasLineBreakOrNul(text))
+    throw CMEVRATASMTPException(MailMessage::InvalidAddress,
+                                std::u16string(field) + u": " + Shown(text));
+}
+
+void CMEVRATASMTPMessage::CheckAddresses() const {
+  CheckMailbox(m_from, u"From");
+  if (!m_replyTo.email.empty()) CheckMailbox(m_replyTo, u"Reply-To");
+  for (const RecipientType kind : {RecipientType::To, RecipientType::Cc, RecipientType::Bcc}) {
+    const std::u16string_view field = kind == RecipientType::To   ? u"To"
+                                      : kind == RecipientType::Cc ? u"Cc"
+                                                                  : u"Bcc";
+    for (const CMEVRATASMTPAddress &address : List(kind))
+      CheckMailbox(address, field);
+  }
 }
 
 // ---- CMimeMessageReader ----

@@ -157,6 +157,11 @@ private:
   std::uint64_t m_maxAttachmentSize = kDefaultMaxAttachmentSize;
 };
 
+// The same check for one mailbox and for a bare text (an EHLO name, a user name), with the
+// field's name for the error.
+void CheckMailbox(const CMEVRATASMTPAddress &address, std::u16string_view field);
+void CheckText(std::u16string_view text, std::u16string_view field);
+
 enum class RecipientType { To = 0, Cc = 1, Bcc = 2 };
 
 class CMEVRATASMTPMessage {
@@ -206,8 +211,15 @@ public:
   const CMEVRATASMTPBodyPart &GetRootPart() const { return m_root; }
   CMEVRATASMTPBodyPart &GetRootPart() { return m_root; }
 
-  // The body of a message without attachments, dot-stuffed, in the message charset.
+  // The body of a message without attachments in the message charset, quoted-printable when it
+  // needs it (see NeedsQuotedPrintable), dot-stuffed.
   std::string GetPlainBody() const;
+  bool PlainBodyNeedsQuotedPrintable() const;
+
+  // Refuses, with "Invalid character in an address or name" (the field and its text as the
+  // last response), a CR, LF or NUL in any address or display name and a "<" or ">" inside an
+  // address: such text would end a header line or an SMTP command early and start another.
+  void CheckAddresses() const;
 
   // "Sat, 12 Dec 2026 13:52:16 +0530".
   static std::string FormatDate(const MimeLocalTime &time);

@@ -64,6 +64,11 @@ enum class MailMessage : std::uint16_t {
   FailedSslConnect = 545,
   FailedSslSend = 546,
   FailedSslReceive = 547,
+  UnexpectedStartTlsResponse = 548,
+  StartTlsNotOffered = 549,
+  TimedOut = 550,
+  InvalidAddress = 551,
+  Cancelled = 552,
 };
 
 constexpr MailResult MakeMailResult(std::uint32_t facility, std::uint32_t code) {

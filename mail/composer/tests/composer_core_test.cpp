@@ -266,5 +266,40 @@ TEST(ComposedMessage, WideTextToUtf16) {
   }
 }
 
+// A saved message whose fields carry line breaks loads as it is, but cannot be sent until they
+// are corrected.
+TEST(ComposedMessage, LineBreaksFromASavedFileLoadButAreNotSendable) {
+  const std::wstring header = L"x@y>\r\nRCPT TO:<evil@z~ok@example.test~~Subject~~";
+  const HeaderFields fields = SplitHeaderString(header);
+  EXPECT_EQ(fields.to, L"x@y>\r\nRCPT TO:<evil@z");
+  AccountSettings account;
+  account.senderName = L"Kavi";
+  account.senderEmail = L"kavi@example.test";
+  struct Case {
+    std::wstring to, cc;
+    bool sendable;
+  } cases[] = {
+      {fields.to, fields.cc, false},
+      {L"Name\nBcc: evil@z <a@example.test>", L"", false},
+      {std::wstring(L"a@example.test\0b", 16), L"", false},
+      {L"a@example.test", L"J. R. Smith <j@example.test>", true},
+  };
+  for (const Case &c : cases) {
+    ComposedMail mail;
+    mail.to = c.to;
+    mail.cc = c.cc;
+    mail::CMEVRATASMTPMessage message;
+    BuildComposedMessage(account, mail, message);
+    EXPECT_EQ(HasSendableAddresses(message), c.sendable) << c.to.size();
+  }
+  // A sender name with a line break (the account page stores what it is given).
+  account.senderName = L"Kavi\r\nBcc: evil@z";
+  ComposedMail mail;
+  mail.to = L"a@example.test";
+  mail::CMEVRATASMTPMessage message;
+  BuildComposedMessage(account, mail, message);
+  EXPECT_FALSE(HasSendableAddresses(message));
+}
+
 } // namespace
 } // namespace nalvi::composer

@@ -476,6 +476,15 @@ protected:
     ComposerTest::SetUp();
     if (Env("NALVI_TEST_SMTP_PORT").empty()) GTEST_SKIP() << "needs the loopback servers";
   }
+  // The test account with the server of the environment variable `portVariable`.
+  static Account TestAccount(const char *portVariable, const char *auth = "NONE") {
+    Account a;
+    a.port = Env(portVariable);
+    a.auth = auth;
+    a.user = "mevrata";
+    a.password = "s3cret";
+    return a;
+  }
   // Fills the compose window for a mail to `to` with the Tamil subject and body and two
   // attachments that the driver created.
   void Compose(const Composer &c, const std::wstring &to) {
@@ -588,11 +597,7 @@ TEST_F(SendTest, ConfigurationRecipientAndServerFailures) {
 }
 
 TEST_F(SendTest, WindowKeepsRespondingWhileSending) {
-  Account a;
-  a.port = Env("NALVI_TEST_SLOW_PORT");
-  a.user = "mevrata";
-  a.password = "s3cret";
-  StoreAccount(a);
+  StoreAccount(TestAccount("NALVI_TEST_SLOW_PORT"));
   Composer c;
   ASSERT_TRUE(c.Ready());
   Compose(c, L"slow@example.test");
@@ -605,12 +610,61 @@ TEST_F(SendTest, WindowKeepsRespondingWhileSending) {
     const DWORD before = ::GetTickCount();
     EXPECT_NE(::SendMessageTimeoutW(c.Dialog(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result), 0);
     EXPECT_LT(::GetTickCount() - before, 1000u);
-    EXPECT_FALSE(::IsWindowEnabled(c.Dialog()));
+    // The fields take no input; the Send button has become Cancel.
+    EXPECT_FALSE(::IsWindowEnabled(c.Item(IDC_TO)));
+    EXPECT_TRUE(::IsWindowEnabled(c.Item(IDC_SEND)));
+    EXPECT_EQ(Text(c.Item(IDC_SEND)), L"Cancel");
     ::Sleep(200);
   }
   EXPECT_EQ(c.TakeMessage(), L"\n\nYour email is sent.");
   EXPECT_EQ(Text(c.Dialog()), L"Mevrata");
-  EXPECT_TRUE(::IsWindowEnabled(c.Dialog()));
+  EXPECT_TRUE(::IsWindowEnabled(c.Item(IDC_TO)));
+  EXPECT_EQ(Text(c.Item(IDC_SEND)), L"Send");
+}
+
+TEST_F(SendTest, CancelWhileSendingEndsTheSendAtOnce) {
+  StoreAccount(TestAccount("NALVI_TEST_SLOW_PORT"));
+  Composer c;
+  ASSERT_TRUE(c.Ready());
+  Compose(c, L"cancelled@example.test");
+  c.Click(IDC_SEND);
+  ASSERT_TRUE(WaitFor([&] { return Text(c.Dialog()) == L"Mevrata - Sending..."; }, 3000));
+  const DWORD before = ::GetTickCount();
+  c.Click(IDC_SEND); // now Cancel
+  EXPECT_EQ(c.TakeMessage(), L"\n\nSending was cancelled; the email is not delivered.");
+  // Well before the slow server would have greeted.
+  EXPECT_LT(::GetTickCount() - before, 2500u);
+  EXPECT_TRUE(::IsWindowEnabled(c.Item(IDC_TO)));
+}
+
+TEST_F(SendTest, DeliversOverStartTlsOnASubmissionPort) {
+  // Port 587 as providers offer it: no SSL on the account, the server demands STARTTLS before
+  // AUTH; the self-signed test certificate needs the account's opt-out.
+  Account a = TestAccount("NALVI_TEST_SUBMISSION_PORT", "AUTH LOGIN");
+  a.noVerify = 1;
+  StoreAccount(a);
+  Composer c;
+  ASSERT_TRUE(c.Ready());
+  Compose(c, L"starttls@example.test");
+  c.Click(IDC_SEND);
+  EXPECT_EQ(c.TakeMessage(), L"\n\nYour email is sent.");
+  // Without the opt-out the self-signed certificate is refused.
+  a.noVerify = 0;
+  StoreAccount(a);
+  SetText(c.Item(IDC_TO), L"unverified@example.test");
+  c.Click(IDC_SEND);
+  EXPECT_EQ(c.TakeMessage(), L"\n\nDue to error, email is not delivered");
+}
+
+TEST_F(SendTest, LineBreakInAnAddressIsRefusedBeforeSending) {
+  StoreAccount(TestAccount("NALVI_TEST_SMTP_PORT"));
+  Composer c;
+  ASSERT_TRUE(c.Ready());
+  Compose(c, L"x@y>\r\nRCPT TO:<evil@example.test");
+  ASSERT_NE(Text(c.Item(IDC_TO)).find(L'\n'), std::wstring::npos) << "the field kept the break";
+  c.Click(IDC_SEND);
+  EXPECT_EQ(c.TakeMessage(), L"\nAn address or name holds a line break or another character "
+                             L"that cannot be sent. Please correct it and try again.");
 }
 
 } // namespace

@@ -33,6 +33,13 @@ def slow_greeting(conn):
 
 def check_mail(spool, recipient, expect_auth_free=False):
     raw = (spool / f"{recipient}.eml").read_bytes()
+    # Every line within the limits, and nothing the strict parser calls a defect.
+    for line in raw.split(b"\r\n"):
+        assert len(line) <= 998, f"a line of {len(line)} octets"
+    strict = email.message_from_bytes(raw, policy=email.policy.strict)
+    for part in strict.walk():
+        for key in part.keys():
+            str(part[key])
     msg = email.message_from_bytes(raw, policy=email.policy.default)
     assert str(msg["Subject"]) == SUBJECT, repr(str(msg["Subject"]))
     assert msg["From"].addresses[0].addr_spec == "kavi@example.test", msg["From"]
@@ -77,6 +84,8 @@ def main():
         env["NALVI_TEST_SMTP_PORT"] = str(smtp_servers.start_aiosmtpd(servers, work / "spool"))
         env["NALVI_TEST_SMTPS_PORT"] = str(
             smtp_servers.start_aiosmtpd(servers, work / "spool", servers.server_ssl_context()))
+        env["NALVI_TEST_SUBMISSION_PORT"] = str(smtp_servers.start_aiosmtpd(
+            servers, work / "spool", starttls_context=servers.server_ssl_context()))
         refuse = smtp_servers.Script(work / "refuse.log",
                                      replies={"MAIL": b"550 sender refused\r\n"})
         env["NALVI_TEST_FAULT_PORT"] = str(servers.listen(refuse))
@@ -91,7 +100,8 @@ def main():
     for name, recipient in (("ReceivedOverPlain", "plain@example.test"),
                             ("ReceivedOverSsl", "ssl@example.test"),
                             ("ReceivedAfterLogin", "login@example.test"),
-                            ("ReceivedWithoutCredentials", "nologin@example.test")):
+                            ("ReceivedWithoutCredentials", "nologin@example.test"),
+                            ("ReceivedOverStartTls", "starttls@example.test")):
         try:
             check_mail(spool, recipient)
             results.append((name, None))
@@ -100,7 +110,9 @@ def main():
             results.append((name, f"{type(e).__name__}: {e}"))
             print(f"[  FAILED  ] ReceivedMail.{name}: {e}")
     for name, recipient in (("NothingSentForBadPort", "never@example.test"),
-                            ("NothingStoredWhenRefused", "refused@example.test")):
+                            ("NothingStoredWhenRefused", "refused@example.test"),
+                            ("NothingStoredWhenCancelled", "cancelled@example.test"),
+                            ("NothingStoredForUnverifiedServer", "unverified@example.test")):
         ok = not (spool / f"{recipient}.eml").exists()
         results.append((name, None if ok else "a mail arrived"))
 

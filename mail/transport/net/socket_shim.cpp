@@ -12,6 +12,7 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -89,6 +90,7 @@ std::string KnownErrorText(long error) {
   case kWsaConnectionRefused:
     return "No connection could be made because the target machine actively refused it.";
   case kWsaHostNotFound: return "No such host is known.";
+  case kErrorCancelled: return "The operation was canceled by the user.";
   default: break;
   }
   char buffer[32];
@@ -134,15 +136,46 @@ long ReceiveBytes(NativeSocket s, void *buffer, std::size_t size) {
   return recv(static_cast<SOCKET>(s), static_cast<char *>(buffer), n, 0);
 }
 
-int WaitReadable(NativeSocket s, long milliseconds) {
-  fd_set set;
+namespace {
+enum class WaitKind { Read, Write, Connect };
+
+// A connection attempt that fails is reported in the exception set, not as writable.
+int WaitFor(NativeSocket s, long milliseconds, WaitKind kind) {
+  fd_set set, failed;
   FD_ZERO(&set);
+  FD_ZERO(&failed);
   FD_SET(static_cast<SOCKET>(s), &set);
+  FD_SET(static_cast<SOCKET>(s), &failed);
   timeval tv;
+  if (milliseconds < 0) milliseconds = 0;
   tv.tv_sec = milliseconds / 1000;
   tv.tv_usec = (milliseconds % 1000) * 1000;
-  const int r = select(0, &set, nullptr, nullptr, &tv);
+  const int r = kind == WaitKind::Read
+                    ? select(0, &set, nullptr, nullptr, &tv)
+                    : select(0, nullptr, &set, kind == WaitKind::Connect ? &failed : nullptr, &tv);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+} // namespace
+
+int WaitReadable(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, WaitKind::Read);
+}
+
+int WaitWritable(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, WaitKind::Write);
+}
+
+namespace {
+int WaitConnected(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, WaitKind::Connect);
+}
+} // namespace
+
+int SetNonBlocking(NativeSocket s, bool nonBlocking) {
+  u_long mode = nonBlocking ? 1 : 0;
+  // FIONBIO's value does not fit the parameter's signed type: the same bits, converted.
+  constexpr auto kFionbio = static_cast<long>(static_cast<unsigned long>(FIONBIO) & 0xFFFFFFFFul);
+  return ioctlsocket(static_cast<SOCKET>(s), kFionbio, &mode) == 0 ? 0 : LastError();
 }
 
 std::string ErrorText(long error) {
@@ -192,11 +225,38 @@ long ReceiveBytes(NativeSocket s, void *buffer, std::size_t size) {
   return recv(s, buffer, size, 0);
 }
 
-int WaitReadable(NativeSocket s, long milliseconds) {
-  // poll in place of select: no limit on the descriptor's value.
-  pollfd p{s, POLLIN, 0};
-  const int r = poll(&p, 1, static_cast<int>(milliseconds));
+namespace {
+// poll in place of select: no limit on the descriptor's value. A signal that interrupts the
+// wait does not lengthen it.
+int WaitFor(NativeSocket s, long milliseconds, short events) {
+  pollfd p{s, events, 0};
+  int r;
+  do {
+    r = poll(&p, 1, static_cast<int>(milliseconds < 0 ? 0 : milliseconds));
+  } while (r < 0 && errno == EINTR);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+} // namespace
+
+int WaitReadable(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, POLLIN);
+}
+
+int WaitWritable(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, POLLOUT);
+}
+
+namespace {
+int WaitConnected(NativeSocket s, long milliseconds) {
+  return WaitFor(s, milliseconds, POLLOUT);
+}
+} // namespace
+
+int SetNonBlocking(NativeSocket s, bool nonBlocking) {
+  const int flags = fcntl(s, F_GETFL, 0);
+  if (flags < 0) return LastError();
+  const int wanted = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+  return fcntl(s, F_SETFL, wanted) == 0 ? 0 : LastError();
 }
 
 std::string ErrorText(long error) {
@@ -272,19 +332,86 @@ int BindIPv4(NativeSocket s, const std::uint8_t *address, int port) {
 #endif
 }
 
-int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port) {
+namespace {
+// Runs `wait` (1 ready, 0 timed out, -1 error) in slices of at most 100 ms while `cancel` is
+// not set.
+template <typename Wait> int Sliced(long milliseconds, const std::atomic<bool> *cancel, Wait wait) {
+  if (cancel == nullptr) return wait(milliseconds);
+  constexpr long kSlice = 100;
+  long left = milliseconds < 0 ? 0 : milliseconds;
+  for (;;) {
+    if (cancel->load()) return kWaitCancelled;
+    const long now = left < kSlice ? left : kSlice;
+    const int r = wait(now);
+    if (r != 0) return r;
+    left -= now;
+    if (left <= 0) return cancel->load() ? kWaitCancelled : 0;
+  }
+}
+} // namespace
+
+int WaitCancellable(NativeSocket s, long milliseconds, bool write,
+                    const std::atomic<bool> *cancel) {
+  return Sliced(milliseconds, cancel,
+                [&](long ms) { return write ? WaitWritable(s, ms) : WaitReadable(s, ms); });
+}
+
+bool IsWouldBlock(int error) {
+  return error == 10035 /* WSAEWOULDBLOCK */ || error == 10036 /* WSAEINPROGRESS */;
+}
+
+int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port, long milliseconds,
+                const std::atomic<bool> *cancel) {
   const sockaddr_in sa = MakeAddress(address, port);
   sockaddr generic;
   std::memcpy(&generic, &sa, sizeof sa);
+  if (milliseconds <= 0) {
 #ifdef _WIN32
-  return connect(static_cast<SOCKET>(s), &generic, sizeof sa) == 0 ? 0 : LastError();
+    return connect(static_cast<SOCKET>(s), &generic, sizeof sa) == 0 ? 0 : LastError();
 #else
-  int r;
-  do {
-    r = connect(s, &generic, sizeof sa);
-  } while (r != 0 && errno == EINTR);
-  return r == 0 ? 0 : LastError();
+    int r;
+    do {
+      r = connect(s, &generic, sizeof sa);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : LastError();
 #endif
+  }
+  // A bounded connect: start it without blocking, wait for the socket to become writable, then
+  // ask it how the attempt ended.
+  if (const int e = SetNonBlocking(s, true); e != 0) return e;
+  int result = 0;
+#ifdef _WIN32
+  if (connect(static_cast<SOCKET>(s), &generic, sizeof sa) != 0) result = LastError();
+#else
+  if (connect(s, &generic, sizeof sa) != 0) result = LastError();
+#endif
+  if (IsWouldBlock(result)) {
+    const int w = Sliced(milliseconds, cancel, [&](long ms) { return WaitConnected(s, ms); });
+    if (w == kWaitCancelled) {
+      result = kErrorCancelled;
+    } else if (w == 0) {
+      result = kWsaTimedOut;
+    } else if (w < 0) {
+      result = LastError();
+    } else {
+      int error = 0;
+#ifdef _WIN32
+      int length = sizeof error;
+      if (getsockopt(static_cast<SOCKET>(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error),
+                     &length) != 0)
+        error = LastError();
+      result = error;
+#else
+      socklen_t length = sizeof error;
+      if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        result = LastError();
+      else
+        result = FromErrno(error);
+#endif
+    }
+  }
+  const int restored = SetNonBlocking(s, false);
+  return result != 0 ? result : restored;
 }
 
 std::string HostName() {

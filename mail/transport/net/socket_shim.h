@@ -3,6 +3,7 @@
 // the same values everywhere.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@ inline constexpr int kWsaInvalidArgument = 10022;    // WSAEINVAL
 inline constexpr int kWsaTimedOut = 10060;           // WSAETIMEDOUT
 inline constexpr int kWsaConnectionRefused = 10061;  // WSAECONNREFUSED
 inline constexpr int kWsaHostNotFound = 11001;       // WSAHOST_NOT_FOUND
+inline constexpr int kErrorCancelled = 1223;         // ERROR_CANCELLED
 
 // Starts Windows Sockets for the life of the object (nothing to do on POSIX). Programs make one
 // at start-up.
@@ -53,12 +55,27 @@ int CloseSocket(NativeSocket s);
 int ResolveIPv4(const std::string &host, std::uint8_t address[4]);
 bool IsDottedIPv4(const std::string &host);
 int BindIPv4(NativeSocket s, const std::uint8_t *address /* null: any */, int port);
-int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port);
+// Connects within `milliseconds` (0 or less: no limit); a connection that does not stand in
+// time gives kWsaTimedOut. The socket is blocking again afterwards.
+// With `cancel`, a flag another thread may set, the wait ends soon after it is set and the
+// result is kErrorCancelled.
+int ConnectIPv4(NativeSocket s, const std::uint8_t address[4], int port, long milliseconds = 0,
+                const std::atomic<bool> *cancel = nullptr);
+// Switches the socket between blocking and non-blocking operation; 0 or an error number.
+int SetNonBlocking(NativeSocket s, bool nonBlocking);
+// True for the error numbers of an operation that would have blocked (non-blocking sockets).
+bool IsWouldBlock(int error);
 // Return the count or -1 (then LastError() tells why).
 long SendBytes(NativeSocket s, const void *data, std::size_t length);
 long ReceiveBytes(NativeSocket s, void *buffer, std::size_t size);
 // 1 readable, 0 timed out, -1 error. The time is split into whole seconds and microseconds.
 int WaitReadable(NativeSocket s, long milliseconds);
+// The same for room to write.
+int WaitWritable(NativeSocket s, long milliseconds);
+// WaitReadable or WaitWritable in slices of at most 100 ms, so that a flag set by another thread
+// (the user's Cancel) ends the wait soon: then the result is kWaitCancelled.
+inline constexpr int kWaitCancelled = -2;
+int WaitCancellable(NativeSocket s, long milliseconds, bool write, const std::atomic<bool> *cancel);
 // The local machine's host name, or an empty string.
 std::string HostName();
 // The system's text for an error number (Windows: the system message table).

@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <chrono>
 #include <climits>
 
 #ifdef _WIN32
@@ -124,7 +125,37 @@ bool SslSocket::Handshake(const std::string &host) {
       SSL_set1_host(ssl_, host.c_str());
     }
   }
-  return SSL_connect(ssl_) == 1;
+  timedOut_ = cancelled_ = false;
+  const shim::NativeSocket handle = socket_->handle();
+  if (shim::SetNonBlocking(handle, true) != 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(timeout_ > 0 ? timeout_ : 86400000L);
+  bool ok = false;
+  for (;;) {
+    const int r = SSL_connect(ssl_);
+    if (r == 1) {
+      ok = true;
+      break;
+    }
+    const int e = SSL_get_error(ssl_, r);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) break;
+    const int w = shim::WaitCancellable(handle, left > 0 ? static_cast<long>(left) : 0,
+                                        e == SSL_ERROR_WANT_WRITE, cancel_);
+    if (w == shim::kWaitCancelled) {
+      cancelled_ = true;
+      break;
+    }
+    if (w == 0) {
+      timedOut_ = true;
+      break;
+    }
+    if (w < 0) break;
+  }
+  shim::SetNonBlocking(handle, false);
+  return ok;
 }
 
 bool SslSocket::Connect(const std::string &host, int port) {
@@ -155,16 +186,28 @@ bool SslSocket::ConnectViaHttpProxy(const std::string &host, int port, const std
 }
 
 long SslSocket::Send(const void *data, std::size_t length) {
+  wantsRead_ = wantsWrite_ = false;
   if (ssl_ == nullptr) return -1;
   const int n = length > INT_MAX ? INT_MAX : static_cast<int>(length);
-  return SSL_write(ssl_, data, n);
+  const int r = SSL_write(ssl_, data, n);
+  if (r <= 0) {
+    const int e = SSL_get_error(ssl_, r);
+    wantsRead_ = e == SSL_ERROR_WANT_READ;
+    wantsWrite_ = e == SSL_ERROR_WANT_WRITE;
+  }
+  return r;
 }
 
 long SslSocket::Receive(void *buffer, std::size_t size) {
-  wantsRead_ = false;
+  wantsRead_ = wantsWrite_ = peerClosed_ = false;
   if (ssl_ == nullptr) return -1;
   const int n = SSL_read(ssl_, buffer, size > INT_MAX ? INT_MAX : static_cast<int>(size));
-  if (n <= 0) wantsRead_ = SSL_get_error(ssl_, n) == SSL_ERROR_WANT_READ;
+  if (n <= 0) {
+    const int e = SSL_get_error(ssl_, n);
+    wantsRead_ = e == SSL_ERROR_WANT_READ;
+    wantsWrite_ = e == SSL_ERROR_WANT_WRITE;
+    peerClosed_ = e == SSL_ERROR_ZERO_RETURN;
+  }
   return n;
 }
 

@@ -57,11 +57,26 @@ public:
   bool ConnectViaHttpProxy(const std::string &host, int port, const std::string &proxyHost,
                            int proxyPort, std::string &response, const std::string &user,
                            const std::string &password, long timeout, const std::string &userAgent);
+  // The handshake alone, over a socket that is already connected (and past any proxy): what
+  // STARTTLS does once the server has agreed. Same checks as the Connect operations.
+  bool StartTls(const std::string &host) { return Handshake(host); }
+  // The limit on the handshake in milliseconds (0: none); 60 s unless set. The handshake runs
+  // without blocking and waits for the socket between its steps, so a silent server cannot hold
+  // it; TimedOut() tells afterwards whether the limit ended it.
+  void SetTimeout(long milliseconds) { timeout_ = milliseconds; }
+  bool TimedOut() const { return timedOut_; }
+  // A flag another thread may set to end the handshake early; Cancelled() tells afterwards.
+  void SetCancelFlag(const std::atomic<bool> *cancel) { cancel_ = cancel; }
+  bool Cancelled() const { return cancelled_; }
   // The count, or 0 or less on failure.
   long Send(const void *data, std::size_t length);
-  // The count; 0 or less is a failure unless WantsRead() says OpenSSL only needs more input.
+  // The count; 0 or less is a failure unless WantsRead() or WantsWrite() says OpenSSL only
+  // needs the socket to become readable or writable (non-blocking sockets).
   long Receive(void *buffer, std::size_t size);
   bool WantsRead() const { return wantsRead_; }
+  bool WantsWrite() const { return wantsWrite_; }
+  // True when the peer ended the TLS session cleanly (a Receive of 0).
+  bool PeerClosed() const { return peerClosed_; }
   // True at once when decrypted bytes wait; otherwise the socket's wait.
   bool IsReadable(long milliseconds);
   // Shuts the session down (up to three tries), frees it and closes the socket.
@@ -75,6 +90,12 @@ private:
   CWSocket *socket_ = nullptr;
   bool verifyPeer_ = true;
   bool wantsRead_ = false;
+  bool wantsWrite_ = false;
+  bool peerClosed_ = false;
+  bool timedOut_ = false;
+  bool cancelled_ = false;
+  long timeout_ = 60000;
+  const std::atomic<bool> *cancel_ = nullptr;
 };
 
 // Every pending OpenSSL error of this thread as its standard string, each followed by "\r\n".

@@ -13,6 +13,13 @@ namespace {
   throw CWSocketException(shim::LastError());
 }
 
+// Overwrites memory that held a secret; the volatile stores are not dropped as dead.
+void SecureZero(void *data, std::size_t size) {
+  volatile auto *p = static_cast<volatile std::uint8_t *>(data);
+  for (std::size_t i = 0; i < size; ++i)
+    p[i] = 0;
+}
+
 void PutPort(std::uint8_t *out, int port) {
   out[0] = static_cast<std::uint8_t>((port >> 8) & 0xFF);
   out[1] = static_cast<std::uint8_t>(port & 0xFF);
@@ -84,7 +91,7 @@ void CWSocket::Connect(const std::string &host, int port) {
   Require();
   std::uint8_t a[4];
   if (const int r = shim::ResolveIPv4(host, a); r != 0) Raise(r);
-  if (const int r = shim::ConnectIPv4(handle_, a, port); r != 0) Raise(r);
+  if (const int r = shim::ConnectIPv4(handle_, a, port, connectTimeout_, cancel_); r != 0) Raise(r);
 }
 
 std::size_t CWSocket::Send(const void *data, std::size_t length) {
@@ -198,7 +205,13 @@ void CWSocket::Socks5(const std::string &host, int port, const std::string &user
       auth[n++] = static_cast<std::uint8_t>(password.size());
       std::memcpy(auth + n, password.data(), password.size());
       n += password.size();
-      SendAll(auth, n);
+      try {
+        SendAll(auth, n);
+      } catch (...) {
+        SecureZero(auth, sizeof auth);
+        throw;
+      }
+      SecureZero(auth, sizeof auth); // it held the password
       std::uint8_t status[2];
       ReadExactly(status, sizeof status, timeout);
       if (status[1] != 0) Raise(shim::kErrorAccessDenied);
@@ -268,7 +281,13 @@ void CWSocket::HttpConnect(const std::string &host, int port, std::string &respo
     request += "Proxy-authorization: Basic " + Base64OneLine(user + ":" + password) + "\r\n";
   if (!userAgent.empty()) request += "User-Agent: " + userAgent + "\r\n";
   request += "\r\n";
-  SendAll(request.data(), request.size());
+  try {
+    SendAll(request.data(), request.size());
+  } catch (...) {
+    SecureZero(request.data(), request.size());
+    throw;
+  }
+  SecureZero(request.data(), request.size()); // it held the credentials
 
   // One byte at a time so that nothing after the proxy's blank line is consumed.
   std::string text;

@@ -36,7 +36,13 @@ public:
   // Binds to the address (dotted text or host name; one that cannot be resolved raises 10022),
   // or to any local address when it is empty.
   void Bind(const std::string &address, int port = 0);
+  // Resolves and connects, within the connection time limit (kWsaTimedOut when it runs out).
   void Connect(const std::string &host, int port);
+  // The limit on establishing a connection, in milliseconds (0: none); 60 s unless set.
+  void SetConnectTimeout(long milliseconds) { connectTimeout_ = milliseconds; }
+  // A flag another thread may set to end the connection attempt early (kErrorCancelled).
+  void SetCancelFlag(const std::atomic<bool> *cancel) { cancel_ = cancel; }
+  long GetConnectTimeout() const { return connectTimeout_; }
   // One send / one receive; the counts the system reports (Receive: 0 when the peer closed).
   std::size_t Send(const void *data, std::size_t length);
   std::size_t Receive(void *buffer, std::size_t size);
@@ -68,6 +74,8 @@ private:
                    const std::string &userAgent);
 
   shim::NativeSocket handle_ = shim::kInvalidSocket;
+  long connectTimeout_ = 60000;
+  const std::atomic<bool> *cancel_ = nullptr;
 };
 
 // Standard base64 of `data` on one line (no line ends).

@@ -1,10 +1,18 @@
 // mevrata-send: sends one mail from the command line through the composer's transport.
 //
-//   mevrata-send --host H --port P [--ssl] [--no-verify]
-//                [--auth none|login|plain|cram-md5|ntlm] [--user U] [--password-env VAR]
-//                [--proxy socks4://H:P|socks5://[U:P@]H:P|http://[U:P@]H:P]
+//   mevrata-send --host H --port P [--ssl] [--starttls auto|require|never] [--no-verify]
+//                [--ca-file PEM] [--timeout SECONDS] [--auth none|login|plain|cram-md5|ntlm]
+//                [--user U]
+//                [--password-env VAR]
+//                [--proxy socks4://H:P|socks5://[U@]H:P|http://[U@]H:P] [--proxy-password-env VAR]
 //                --from ADDR --to LIST [--cc LIST] [--bcc LIST] [--subject TEXT]
 //                [--body-file FILE] [--attach PATH]... [--render-only]
+//
+// Without --ssl the connection is upgraded with STARTTLS when the server offers it (auto), or
+// must be (require), or never is. --timeout bounds the connection, the TLS handshake, every
+// reply and every write (60 s by default). Passwords come from environment variables only (a
+// password on the command line would be visible to every user of the machine); a password
+// written into the proxy URL is still taken, for old scripts.
 //
 // The message is built as the composer builds it (charset "utf-8", Reply-To the sender).
 // --render-only prints exactly the bytes that would follow DATA (dot-stuffed, without the final
@@ -12,6 +20,7 @@
 // the exception's text and exit non-zero.
 #include "mail/transport/mime_message.h"
 #include "mail/transport/net/socket_shim.h"
+#include "mail/transport/smtp/smtp_auth.h"
 #include "mail/transport/smtp/smtp_connection.h"
 #include "mail/transport/smtp_exception.h"
 
@@ -77,7 +86,12 @@ struct Options {
   std::string host;
   int port = 25;
   bool ssl = false;
+  CMEVRATASMTPConnection::StartTlsPolicy startTls = CMEVRATASMTPConnection::StartTlsPolicy::Auto;
+  long timeoutMs = 60000;
   bool verify = true;
+  std::string caFile;
+  std::string proxyPassword;
+  bool proxyPasswordGiven = false;
   int auth = CMEVRATASMTPConnection::AuthNone;
   std::string user;
   std::string password;
@@ -89,9 +103,12 @@ struct Options {
 
 [[noreturn]] void Usage(const std::string &problem) {
   std::cerr << "mevrata-send: " << problem << "\n"
-            << "usage: mevrata-send --host H --port P [--ssl] [--no-verify] "
-               "[--auth none|login|plain|cram-md5|ntlm] [--user U] [--password-env VAR] "
-               "[--proxy socks4://H:P|socks5://[U:P@]H:P|http://[U:P@]H:P] --from ADDR --to "
+            << "usage: mevrata-send --host H --port P [--ssl] [--starttls auto|require|never] "
+               "[--no-verify] [--ca-file PEM] [--timeout SECONDS] [--auth "
+               "none|login|plain|cram-md5|ntlm] "
+               "[--user U] [--password-env VAR] "
+               "[--proxy socks4://H:P|socks5://[U@]H:P|http://[U@]H:P] "
+               "[--proxy-password-env VAR] --from ADDR --to "
                "LIST [--cc LIST] [--bcc LIST] [--subject TEXT] [--body-file FILE] "
                "[--attach PATH]... [--render-only]\n";
   std::exit(2);
@@ -120,7 +137,33 @@ Options Parse(int argc, char **argv) {
       o.ssl = true;
     else if (a == "--no-verify")
       o.verify = false;
-    else if (a == "--auth") {
+    else if (a == "--ca-file")
+      o.caFile = value(i);
+    else if (a == "--starttls") {
+      const std::string m = value(i);
+      using P = CMEVRATASMTPConnection::StartTlsPolicy;
+      if (m == "auto")
+        o.startTls = P::Auto;
+      else if (m == "require")
+        o.startTls = P::Require;
+      else if (m == "never")
+        o.startTls = P::Never;
+      else
+        Usage("--starttls takes auto, require or never: " + m);
+    } else if (a == "--timeout") {
+      const std::string t = value(i);
+      char *end = nullptr;
+      const long seconds = std::strtol(t.c_str(), &end, 10);
+      if (t.empty() || *end != '\0' || seconds <= 0 || seconds > 86400)
+        Usage("--timeout takes a number of seconds from 1 to 86400: " + t);
+      o.timeoutMs = seconds * 1000;
+    } else if (a == "--proxy-password-env") {
+      const std::string name = value(i);
+      const char *v = std::getenv(name.c_str());
+      if (v == nullptr) Usage("environment variable " + name + " is not set");
+      o.proxyPassword = v;
+      o.proxyPasswordGiven = true;
+    } else if (a == "--auth") {
       const std::string m = value(i);
       if (m == "none")
         o.auth = CMEVRATASMTPConnection::AuthNone;
@@ -168,8 +211,8 @@ Options Parse(int argc, char **argv) {
   return o;
 }
 
-// "socks5://user:password@host:port" and the like.
-void ApplyProxy(const std::string &proxyUrl, CMEVRATASMTPConnection &c) {
+// "socks5://user@host:port" and the like (the password from --proxy-password-env).
+void ApplyProxy(const std::string &proxyUrl, const Options &o, CMEVRATASMTPConnection &c) {
   const std::size_t scheme = proxyUrl.find("://");
   if (scheme == std::string::npos) Usage("bad proxy: " + proxyUrl);
   const std::string kind = proxyUrl.substr(0, scheme);
@@ -191,6 +234,7 @@ void ApplyProxy(const std::string &proxyUrl, CMEVRATASMTPConnection &c) {
     c.SetProxyUserName(credentials.substr(0, colon));
     c.SetProxyPassword(colon == std::string::npos ? "" : credentials.substr(colon + 1));
   }
+  if (o.proxyPasswordGiven) c.SetProxyPassword(o.proxyPassword);
   const std::size_t colon = rest.rfind(':');
   if (colon == std::string::npos) Usage("the proxy needs a port: " + proxyUrl);
   c.SetProxyHost(rest.substr(0, colon));
@@ -251,10 +295,15 @@ int Run(const Options &o) {
     std::fwrite("\r\n", 1, 2, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  // Text that would break a header or a command is refused before any connection is made.
+  message.CheckAddresses();
   const nalvi::mail::shim::SocketLibrary sockets;
   CMEVRATASMTPConnection connection;
   connection.SetSslVerify(o.verify);
-  if (!o.proxy.empty()) ApplyProxy(o.proxy, connection);
+  if (!o.caFile.empty()) connection.SetTrustedCertificateFile(o.caFile);
+  connection.SetStartTls(o.startTls);
+  connection.SetTimeout(o.timeoutMs);
+  if (!o.proxy.empty()) ApplyProxy(o.proxy, o, connection);
   connection.Connect(o.host, o.auth, o.user, o.password, o.port, o.ssl);
   connection.SendMail(message);
   connection.Disconnect(true);
@@ -287,13 +336,16 @@ int main(int argc, char **argv) {
     argv = pointers.data();
   }
 #endif
-  const Options options = Parse(argc, argv);
+  Options options = Parse(argc, argv);
+  int status = 1;
   try {
-    return Run(options);
+    status = Run(options);
   } catch (const CMEVRATASMTPException &e) {
     std::cerr << "mevrata-send: " << e.Describe() << "\n";
   } catch (const std::exception &e) {
     std::cerr << "mevrata-send: " << e.what() << "\n";
   }
-  return 1;
+  WipeString(options.password);
+  WipeString(options.proxyPassword);
+  return status;
 }

@@ -64,7 +64,12 @@ Md5Digest HmacMd5(std::string_view key, std::string_view data) {
   inner.append(data);
   const Md5Digest innerDigest = Md5(inner);
   outer.append(reinterpret_cast<const char *>(innerDigest.data()), innerDigest.size());
-  return Md5(outer);
+  const Md5Digest result = Md5(outer);
+  // The key is the password: no copy of it outlives the call.
+  WipeString(k);
+  WipeString(inner);
+  WipeString(outer);
+  return result;
 }
 
 std::string CramMd5Response(std::string_view user, std::string_view password,
@@ -85,7 +90,17 @@ std::string PlainResponse(std::string_view user, std::string_view password) {
   message.append(user);
   message += '\0';
   message.append(password);
-  return Base64OneLine(message);
+  std::string response = Base64OneLine(message);
+  WipeString(message);
+  return response;
+}
+
+void WipeString(std::string &text) {
+  // Through a volatile pointer, so that the stores are not dropped as dead.
+  volatile char *p = text.data();
+  for (std::size_t i = 0; i < text.size(); ++i)
+    p[i] = 0;
+  text.clear();
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

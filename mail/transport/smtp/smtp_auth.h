@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,40 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // compared without regard to case: "Username:" as most servers send it, and "User Name" or
 // "Password" with an optional NUL as the mechanism's own description has them.
 bool IsLoginPrompt(std::string_view challenge, bool password);
+
+// What an authentication mechanism needs of the session: send a line, read a reply.
+class SaslConversation {
+public:
+  // Sends the line followed by "\r\n".
+  virtual void SendLine(std::string_view line) = 0;
+  // Reads one complete reply; false when none came (the connection closed, or the reply was
+  // cut). A time-out raises the session's time-out error instead.
+  virtual bool ReadReply() = 0;
+  virtual int ReplyCode() const = 0;
+  // The last reply as a whole, and its text after the code and separator (empty for a bare
+  // code such as "334").
+  virtual const std::string &LastResponse() const = 0;
+  virtual std::string_view Challenge() const = 0;
+
+protected:
+  ~SaslConversation() = default;
+};
+
+// One authentication mechanism; the session only says "authenticate". Failures raise
+// CMEVRATASMTPException with the mechanism's message and the server's last reply.
+class SmtpAuthMechanism {
+public:
+  virtual ~SmtpAuthMechanism() = default;
+  virtual const char *Name() const = 0;
+  virtual void Authenticate(SaslConversation &conversation, const std::string &user,
+                            const std::string &password) = 0;
+};
+
+// The mechanism of an authentication method code (1 CRAM-MD5, 2 LOGIN, 3 PLAIN, 4 NTLM); null
+// for 0 (none) and unknown codes.
+std::unique_ptr<SmtpAuthMechanism> MakeAuthMechanism(int method);
+
+// Overwrites a string's bytes before it is freed (passwords and what is derived from them).
+void WipeString(std::string &text);
 
 } // namespace nalvi::mail

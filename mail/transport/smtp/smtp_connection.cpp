@@ -1,22 +1,128 @@
 #include "mail/transport/smtp/smtp_connection.h"
 
 #include "mail/transport/mime_message.h"
+#include "mail/transport/net/socket_shim.h"
 #include "mail/transport/smtp/reply_buffer.h"
-#include "mail/transport/smtp/smtp_auth.h"
 
-#include <cstring>
 #include <optional>
 
 namespace nalvi::mail {
 
 namespace {
-constexpr int kUnexpectedNetworkError = 59;
+
 constexpr std::size_t kSendChunk = 64 * 1024;
 
 CMEVRATASMTPException Failure(MailMessage message, std::string_view response) {
   return CMEVRATASMTPException(message, WidenBytes(response));
 }
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char &c : out)
+    c = Upper(c);
+  return out;
+}
+
+// CR, LF or NUL would end a command early and let the rest pass for a command of its own.
+void CheckCommandText(std::string_view text, const char16_t *field) {
+  if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+    CheckText(WidenBytes(text), field); // raises with the field and the text shown
+}
+
+void CheckEnvelopeAddress(std::string_view address, const char16_t *field) {
+  CheckCommandText(address, field);
+  if (address.find_first_of("<>") != std::string_view::npos)
+    throw CMEVRATASMTPException(MailMessage::InvalidAddress,
+                                std::u16string(field) + u": " + WidenBytes(address));
+}
+
 } // namespace
+
+// ---- SmtpCapabilities ----
+
+SmtpCapabilities SmtpCapabilities::Parse(std::string_view reply) {
+  SmtpCapabilities caps;
+  std::size_t start = 0;
+  bool first = true;
+  while (start < reply.size()) {
+    std::size_t end = reply.find("\r\n", start);
+    if (end == std::string_view::npos) end = reply.size();
+    const std::string_view line = reply.substr(start, end - start);
+    start = end + 2;
+    if (first) { // the server's name and greeting
+      first = false;
+      continue;
+    }
+    if (line.size() < 5) continue;
+    std::string_view rest = line.substr(4);
+    const std::size_t space = rest.find_first_of(" =");
+    const std::string keyword = UpperCase(rest.substr(0, space));
+    const std::string_view parameters =
+        space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    if (keyword == "STARTTLS") {
+      caps.startTls = true;
+    } else if (keyword == "8BITMIME") {
+      caps.eightBitMime = true;
+    } else if (keyword == "SMTPUTF8") {
+      caps.smtpUtf8 = true;
+    } else if (keyword == "PIPELINING") {
+      caps.pipelining = true;
+    } else if (keyword == "SIZE") {
+      caps.sizeOffered = true;
+      std::uint64_t value = 0;
+      for (const char c : parameters) {
+        if (c < '0' || c > '9' || value > 0xFFFFFFFFFFFull) break;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+      caps.maxSize = value;
+    } else if (keyword == "AUTH") {
+      std::size_t at = 0;
+      while (at < parameters.size()) {
+        std::size_t next = parameters.find(' ', at);
+        if (next == std::string_view::npos) next = parameters.size();
+        if (next > at) {
+          std::string name = UpperCase(parameters.substr(at, next - at));
+          if (!caps.OffersAuth(name) && caps.authMechanisms.size() < 64)
+            caps.authMechanisms.push_back(std::move(name));
+        }
+        at = next + 1;
+      }
+    }
+  }
+  return caps;
+}
+
+bool SmtpCapabilities::OffersAuth(std::string_view mechanism) const {
+  const std::string wanted = UpperCase(mechanism);
+  for (const std::string &m : authMechanisms)
+    if (m == wanted) return true;
+  return false;
+}
+
+const char *SmtpStateName(SmtpState state) {
+  switch (state) {
+  case SmtpState::Closed: return "closed";
+  case SmtpState::Greeting: return "greeting";
+  case SmtpState::Ehlo: return "EHLO";
+  case SmtpState::Helo: return "HELO";
+  case SmtpState::StartTls: return "STARTTLS";
+  case SmtpState::Auth: return "AUTH";
+  case SmtpState::Ready: return "ready";
+  case SmtpState::MailFrom: return "MAIL FROM";
+  case SmtpState::RcptTo: return "RCPT TO";
+  case SmtpState::Data: return "DATA";
+  case SmtpState::Message: return "message";
+  case SmtpState::EndOfMessage: return "end of message";
+  case SmtpState::Quit: return "QUIT";
+  }
+  return "?";
+}
+
+// ---- the session ----
 
 CMEVRATASMTPConnection::~CMEVRATASMTPConnection() {
   try {
@@ -24,75 +130,85 @@ CMEVRATASMTPConnection::~CMEVRATASMTPConnection() {
   } catch (...) {
     // A failing QUIT while the connection goes away concerns no one.
   }
+  WipeString(proxyPassword_);
+}
+
+void CMEVRATASMTPConnection::SetProxyPassword(const std::string &password) {
+  WipeString(proxyPassword_);
+  proxyPassword_ = password;
+}
+
+void CMEVRATASMTPConnection::SetState(SmtpState next) {
+  state_ = next;
+}
+
+MailMessage CMEVRATASMTPConnection::FailureOf(SmtpState state) {
+  switch (state) {
+  case SmtpState::Greeting: return MailMessage::UnexpectedLoginResponse;
+  case SmtpState::Ehlo: return MailMessage::UnexpectedEhloResponse;
+  case SmtpState::Helo: return MailMessage::UnexpectedHeloResponse;
+  case SmtpState::StartTls: return MailMessage::UnexpectedStartTlsResponse;
+  case SmtpState::MailFrom: return MailMessage::UnexpectedMailFromResponse;
+  case SmtpState::RcptTo: return MailMessage::UnexpectedRcptToResponse;
+  case SmtpState::Data: return MailMessage::UnexpectedDataResponse;
+  case SmtpState::EndOfMessage: return MailMessage::UnexpectedEndOfMessageResponse;
+  case SmtpState::Quit: return MailMessage::UnexpectedQuitResponse;
+  default: return MailMessage::UnexpectedLoginResponse;
+  }
 }
 
 void CMEVRATASMTPConnection::Fail(MailMessage message) {
   throw Failure(message, lastResponse_);
 }
 
-std::string CMEVRATASMTPConnection::GetOpenSSLError() {
-  return SslErrorDescription();
+void CMEVRATASMTPConnection::SendBytes(std::string_view bytes) {
+  if (!channel_) throw CMEVRATASMTPException::FromSystemError(10057); // WSAENOTCONN
+  channel_->Write(bytes, timeout_);
 }
 
-void CMEVRATASMTPConnection::SendBytes(std::string_view bytes) {
-  const char *p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const std::size_t n = left < kSendChunk ? left : kSendChunk;
-    std::size_t sent;
-    if (useSsl_) {
-      const long r = sslSocket_ ? sslSocket_->Send(p, n) : -1;
-      if (r <= 0) throw Failure(MailMessage::FailedSslSend, GetOpenSSLError());
-      sent = static_cast<std::size_t>(r);
-    } else {
-      try {
-        sent = socket_.Send(p, n);
-      } catch (const CWSocketException &e) {
-        throw CMEVRATASMTPException::FromSystemError(e.error());
-      }
-    }
-    p += sent;
-    left -= sent;
+void CMEVRATASMTPConnection::SendCommand(std::string_view line, SmtpState next) {
+  std::string command(line);
+  command += "\r\n";
+  SendBytes(command);
+  SetState(next);
+}
+
+void CMEVRATASMTPConnection::SendLine(std::string_view line) {
+  std::string command(line);
+  command += "\r\n";
+  try {
+    SendBytes(command);
+  } catch (...) {
+    WipeString(command);
+    throw;
   }
+  WipeString(command); // it may hold a credential
+}
+
+std::string_view CMEVRATASMTPConnection::Challenge() const {
+  // "334 text": what follows the code and its separator; nothing for a bare "334".
+  return lastResponse_.size() > 4 ? std::string_view(lastResponse_).substr(4) : std::string_view();
 }
 
 bool CMEVRATASMTPConnection::ReadResponse() {
+  if (!channel_) return false;
   ReplyBuffer reply;
   for (;;) {
-    bool readable;
-    try {
-      readable =
-          useSsl_ && sslSocket_ ? sslSocket_->IsReadable(timeout_) : socket_.IsReadable(timeout_);
-    } catch (const CWSocketException &e) {
-      throw CMEVRATASMTPException::FromSystemError(e.error());
+    std::size_t received = 0;
+    const SmtpChannel::ReadResult result =
+        channel_->Read(reply.space(), reply.room(), timeout_, received);
+    if (result == SmtpChannel::ReadResult::TimedOut) {
+      lastResponse_ = reply.Text();
+      throw Failure(MailMessage::TimedOut, lastResponse_);
     }
-    if (!readable) {
+    if (result == SmtpChannel::ReadResult::Closed) {
       lastResponse_ = reply.Text();
       return false;
-    }
-    std::size_t received;
-    if (useSsl_ && sslSocket_) {
-      const long n = sslSocket_->Receive(reply.space(), reply.room());
-      if (n <= 0) {
-        if (sslSocket_->WantsRead()) continue;
-        throw Failure(MailMessage::FailedSslReceive, GetOpenSSLError());
-      }
-      received = static_cast<std::size_t>(n);
-    } else {
-      try {
-        received = socket_.Receive(reply.space(), reply.room());
-      } catch (const CWSocketException &e) {
-        throw CMEVRATASMTPException::FromSystemError(e.error());
-      }
-      if (received == 0) {
-        lastResponse_ = reply.Text();
-        return false;
-      }
     }
     switch (reply.Commit(received)) {
     case ReplyBuffer::State::Incomplete: break;
     case ReplyBuffer::State::TooLong:
-      // An endless reply fails as a silent server would.
+      // An endless reply fails as a closed connection would.
       lastResponse_ = reply.Text();
       return false;
     case ReplyBuffer::State::Complete:
@@ -112,200 +228,190 @@ bool CMEVRATASMTPConnection::ReadCommandResponse(int expected1, int expected2) {
 }
 
 void CMEVRATASMTPConnection::CloseTransport() {
-  if (sslSocket_) sslSocket_->Close();
-  socket_.Close();
-  sslSocket_.reset();
-  sslContext_.reset();
+  if (channel_) channel_->Close();
+  channel_.reset();
 }
 
-void CMEVRATASMTPConnection::OpenAndConnect(const std::string &host, int port) {
-  try {
-    socket_.Create();
-    if (useSsl_) {
-      sslContext_ = std::make_unique<SslContext>();
-      sslSocket_ = std::make_unique<SslSocket>();
-      bool ok = sslContext_->Create(sslVerify_);
-      if (ok && !trustedFile_.empty()) ok = sslContext_->AddTrustedFile(trustedFile_);
-      if (!ok || !sslSocket_->Create(*sslContext_, socket_)) {
-        const std::string details = GetOpenSSLError();
-        CloseTransport();
-        throw Failure(MailMessage::FailedSslCreate, details);
-      }
-    }
-    if (!bindAddress_.empty()) socket_.Bind(bindAddress_);
+// ---- the dispatcher and the handlers ----
 
-    const std::string &user = proxyUser_;
-    const std::string noUser;
-    const std::string &password = proxyUser_.empty() ? noUser : proxyPassword_;
-    std::string proxyResponse;
-    bool ok = true;
-    MailMessage sslMessage = MailMessage::FailedSslConnect;
-    switch (proxyType_) {
-    case ProxySocks4:
-      sslMessage = MailMessage::FailedSslSocks4;
-      if (useSsl_)
-        ok = sslSocket_->ConnectViaSocks4(host, port, proxyHost_, proxyPort_, timeout_);
-      else
-        socket_.ConnectViaSocks4(host, port, proxyHost_, proxyPort_, timeout_);
-      break;
-    case ProxySocks5:
-      sslMessage = MailMessage::FailedSslSocks5;
-      if (useSsl_)
-        ok = sslSocket_->ConnectViaSocks5(host, port, proxyHost_, proxyPort_, user, password,
-                                          timeout_);
-      else
-        socket_.ConnectViaSocks5(host, port, proxyHost_, proxyPort_, user, password, timeout_);
-      break;
-    case ProxyHttp:
-      sslMessage = MailMessage::FailedSslHttpProxy;
-      if (useSsl_)
-        ok = sslSocket_->ConnectViaHttpProxy(host, port, proxyHost_, proxyPort_, proxyResponse,
-                                             user, password, timeout_, userAgent_);
-      else
-        socket_.ConnectViaHttpProxy(host, port, proxyHost_, proxyPort_, proxyResponse, user,
-                                    password, timeout_, userAgent_);
-      break;
-    default:
-      if (useSsl_)
-        ok = sslSocket_->Connect(host, port);
-      else
-        socket_.Connect(host, port);
-      break;
-    }
-    if (!ok) {
-      const std::string details = GetOpenSSLError();
-      CloseTransport();
-      throw Failure(sslMessage, details);
-    }
-  } catch (const CWSocketException &e) {
-    CloseTransport();
-    throw CMEVRATASMTPException::FromSystemError(e.error());
+void CMEVRATASMTPConnection::Dispatch() {
+  const SmtpState state = state_;
+  if (!ReadResponse()) Fail(FailureOf(state));
+  switch (state) {
+  case SmtpState::Greeting: OnGreeting(); break;
+  case SmtpState::Ehlo: OnEhlo(); break;
+  case SmtpState::Helo: OnHelo(); break;
+  case SmtpState::StartTls: OnStartTls(); break;
+  case SmtpState::MailFrom: OnMailFrom(); break;
+  case SmtpState::RcptTo: OnRcptTo(); break;
+  case SmtpState::Data: OnData(); break;
+  case SmtpState::EndOfMessage: OnEndOfMessage(); break;
+  default: Fail(FailureOf(state));
   }
+}
+
+void CMEVRATASMTPConnection::SendEhlo() {
+  capabilities_ = SmtpCapabilities();
+  SendCommand("EHLO " + helo_, SmtpState::Ehlo);
+}
+
+void CMEVRATASMTPConnection::OnGreeting() {
+  if (lastReplyCode_ != 220) Fail(MailMessage::UnexpectedLoginResponse);
+  // EHLO when there is something to learn from it: an authentication to run, or a STARTTLS to
+  // look for; HELO otherwise, as the oldest servers expect.
+  const bool wantEhlo = authMethod_ != AuthNone || (!IsTls() && startTls_ != StartTlsPolicy::Never);
+  if (wantEhlo)
+    SendEhlo();
+  else
+    SendCommand("HELO " + helo_, SmtpState::Helo);
+}
+
+void CMEVRATASMTPConnection::OnEhlo() {
+  if (lastReplyCode_ != 250) {
+    // A server that knows no EHLO: without authentication or a required STARTTLS, HELO will do.
+    if (authMethod_ == AuthNone && startTls_ != StartTlsPolicy::Require && !heloFallback_ &&
+        lastReplyCode_ >= 500 && lastReplyCode_ < 600) {
+      heloFallback_ = true;
+      SendCommand("HELO " + helo_, SmtpState::Helo);
+      return;
+    }
+    Fail(MailMessage::UnexpectedEhloResponse);
+  }
+  capabilities_ = SmtpCapabilities::Parse(lastResponse_);
+  if (!IsTls() && startTls_ != StartTlsPolicy::Never && capabilities_.startTls) {
+    SendCommand("STARTTLS", SmtpState::StartTls);
+    return;
+  }
+  if (!IsTls() && startTls_ == StartTlsPolicy::Require) Fail(MailMessage::StartTlsNotOffered);
+  AfterIdentified();
+}
+
+void CMEVRATASMTPConnection::OnHelo() {
+  if (lastReplyCode_ != 250) Fail(MailMessage::UnexpectedHeloResponse);
+  AfterIdentified();
+}
+
+void CMEVRATASMTPConnection::OnStartTls() {
+  if (lastReplyCode_ != 220) Fail(MailMessage::UnexpectedStartTlsResponse);
+  channel_->StartTls(host_, timeout_);
+  // What the server said before the upgrade counts for nothing now.
+  SendEhlo();
+}
+
+void CMEVRATASMTPConnection::AfterIdentified() {
+  SetState(SmtpState::Auth);
+  if (std::unique_ptr<SmtpAuthMechanism> mechanism = MakeAuthMechanism(authMethod_))
+    mechanism->Authenticate(*this, user_, password_);
+  SetState(SmtpState::Ready);
+}
+
+void CMEVRATASMTPConnection::OnMailFrom() {
+  if (lastReplyCode_ != 250) Fail(MailMessage::UnexpectedMailFromResponse);
+  if (nextRecipient_ < recipients_.size())
+    SendCommand("RCPT TO:<" + recipients_[nextRecipient_++] + ">", SmtpState::RcptTo);
+  else
+    SendCommand("DATA", SmtpState::Data);
+}
+
+void CMEVRATASMTPConnection::OnRcptTo() {
+  if (lastReplyCode_ != 250 && lastReplyCode_ != 251) Fail(MailMessage::UnexpectedRcptToResponse);
+  if (nextRecipient_ < recipients_.size())
+    SendCommand("RCPT TO:<" + recipients_[nextRecipient_++] + ">", SmtpState::RcptTo);
+  else
+    SendCommand("DATA", SmtpState::Data);
+}
+
+void CMEVRATASMTPConnection::OnData() {
+  if (lastReplyCode_ != 354) Fail(MailMessage::UnexpectedDataResponse);
+  // Until the final dot is sent the server reads everything as message data: a failure in
+  // between (a part that cannot be rendered, a broken send) leaves no way to end the session
+  // politely, and ending the data would deliver a cut message. Disconnect then just closes.
+  SetState(SmtpState::Message);
+}
+
+void CMEVRATASMTPConnection::OnEndOfMessage() {
+  if (lastReplyCode_ != 250) Fail(MailMessage::UnexpectedEndOfMessageResponse);
+  SetState(SmtpState::Ready);
+}
+
+// ---- Connect ----
+
+void CMEVRATASMTPConnection::BeginSession(const std::string &userName,
+                                          const std::string &password) {
+  if (connected_) Disconnect(true);
+  lastResponse_.clear();
+  lastReplyCode_ = 0;
+  // Checked before anything is sent (or even connected).
+  CheckCommandText(heloHostName_, u"EHLO name");
+  CheckCommandText(userName, u"User name");
+  CheckCommandText(password, u"Password");
 }
 
 void CMEVRATASMTPConnection::Connect(const std::string &host, int authMethod,
                                      const std::string &userName, const std::string &password,
                                      int port, bool useSsl) {
-  if (connected_) Disconnect(true);
-  useSsl_ = useSsl;
-  lastResponse_.clear();
-  lastReplyCode_ = 0;
-  OpenAndConnect(host, port);
-  connected_ = true;
-
+  BeginSession(userName, password);
+  SocketChannelSettings settings;
+  settings.useSsl = useSsl;
+  settings.verify = sslVerify_;
+  settings.trustedFile = trustedFile_;
+  settings.proxyType = proxyType_;
+  settings.proxyHost = proxyHost_;
+  settings.proxyPort = proxyPort_;
+  settings.proxyUser = proxyUser_;
+  settings.proxyPassword = proxyPassword_;
+  settings.userAgent = userAgent_;
+  settings.bindAddress = bindAddress_;
+  settings.timeout = timeout_;
+  settings.cancel = cancel_;
+  auto channel = std::make_unique<SocketChannel>();
   try {
-    if (!ReadCommandResponse(220)) Fail(MailMessage::UnexpectedLoginResponse);
-    std::string helo = heloHostName_;
-    if (helo == "auto") helo = shim::HostName();
-    if (authMethod == AuthNone) {
-      SendBytes("HELO " + helo + "\r\n");
-      if (!ReadCommandResponse(250)) Fail(MailMessage::UnexpectedHeloResponse);
-    } else {
-      SendBytes("EHLO " + helo + "\r\n");
-      if (!ReadCommandResponse(250)) Fail(MailMessage::UnexpectedEhloResponse);
-      switch (authMethod) {
-      case AuthCramMd5: DoAuthCramMd5(userName, password); break;
-      case AuthLogin: DoAuthLogin(userName, password); break;
-      case AuthPlain: DoAuthPlain(userName, password); break;
-      case AuthNtlm: DoAuthNtlm(); break;
-      default: break;
-      }
-    }
-  } catch (const CMEVRATASMTPException &) {
+    channel->Open(host, port, settings);
+  } catch (...) {
+    WipeString(settings.proxyPassword);
+    throw;
+  }
+  WipeString(settings.proxyPassword);
+  channel_ = std::move(channel);
+  RunSession(host, authMethod, userName, password);
+}
+
+void CMEVRATASMTPConnection::ConnectOver(std::unique_ptr<SmtpChannel> channel,
+                                         const std::string &host, int authMethod,
+                                         const std::string &userName, const std::string &password) {
+  BeginSession(userName, password);
+  channel_ = std::move(channel);
+  RunSession(host, authMethod, userName, password);
+}
+
+void CMEVRATASMTPConnection::RunSession(const std::string &host, int authMethod,
+                                        const std::string &userName, const std::string &password) {
+  connected_ = true;
+  host_ = host;
+  authMethod_ = authMethod;
+  heloFallback_ = false;
+  helo_ = heloHostName_ == "auto" ? shim::HostName() : heloHostName_;
+  if (helo_.empty()) helo_ = "localhost";
+  user_ = userName;
+  password_ = password;
+  try {
+    SetState(SmtpState::Greeting);
+    while (state_ != SmtpState::Ready)
+      Dispatch();
+  } catch (const CMEVRATASMTPException &e) {
+    WipeString(password_);
+    // A server that let the time run out would only let it run out again for QUIT.
     try {
-      Disconnect(true);
+      Disconnect(e.Code() != MakeMailResult(MailMessage::TimedOut) &&
+                 e.Code() != MakeMailResult(MailMessage::Cancelled));
     } catch (const CMEVRATASMTPException &) {
     }
     throw;
   }
+  WipeString(password_);
 }
 
-void CMEVRATASMTPConnection::DoAuthLogin(const std::string &user, const std::string &password) {
-  SendBytes("AUTH LOGIN\r\n");
-  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedAuthLoginResponse);
-  if (!IsLoginPrompt(DecodeChallenge(std::string_view(lastResponse_).substr(4)), false))
-    Fail(MailMessage::UnexpectedAuthLoginUsernameRequest);
-  SendBytes(Base64OneLine(user) + "\r\n");
-  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedAuthLoginUsernameResponse);
-  if (!IsLoginPrompt(DecodeChallenge(std::string_view(lastResponse_).substr(4)), true))
-    Fail(MailMessage::UnexpectedAuthLoginPasswordRequest);
-  SendBytes(Base64OneLine(password) + "\r\n");
-  if (!ReadCommandResponse(235)) Fail(MailMessage::UnexpectedAuthLoginPasswordResponse);
-}
-
-void CMEVRATASMTPConnection::DoAuthPlain(const std::string &user, const std::string &password) {
-  SendBytes("AUTH PLAIN\r\n");
-  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedAuthPlainResponse);
-  const std::string_view challenge = std::string_view(lastResponse_).substr(4);
-  if (!EqualsIgnoreCase(challenge, "username:")) {
-    // What servers following RFC 4616 do: an empty challenge, answered with the whole
-    // credential (NUL, user name, NUL, password) in base64.
-    SendBytes(PlainResponse(user, password) + "\r\n");
-    if (!ReadCommandResponse(235)) Fail(MailMessage::UnexpectedAuthPlainPasswordResponse);
-    return;
-  }
-  // The older dialogue of servers that ask for each field in clear text.
-  SendBytes(user + "\r\n");
-  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedAuthPlainUsernameResponse);
-  if (!EqualsIgnoreCase(std::string_view(lastResponse_).substr(4), "password:"))
-    Fail(MailMessage::UnexpectedAuthPlainPasswordRequest);
-  SendBytes(password + "\r\n");
-  if (!ReadCommandResponse(235)) Fail(MailMessage::UnexpectedAuthPlainPasswordResponse);
-}
-
-void CMEVRATASMTPConnection::DoAuthCramMd5(const std::string &user, const std::string &password) {
-  SendBytes("AUTH CRAM-MD5\r\n");
-  if (!ReadCommandResponse(334)) Fail(MailMessage::UnexpectedCramMd5Response);
-  const std::string challenge = DecodeChallenge(std::string_view(lastResponse_).substr(4));
-  SendBytes(CramMd5Response(user, password, challenge) + "\r\n");
-  if (!ReadCommandResponse(235)) Fail(MailMessage::UnexpectedCramMd5DigestResponse);
-}
-
-void CMEVRATASMTPConnection::DoAuthNtlm() {
-  const std::uint32_t result = NtlmAuthenticate();
-  if (result != 0) throw CMEVRATASMTPException(result, WidenBytes(lastResponse_));
-}
-
-namespace {
-std::uint32_t SystemResult(int error) {
-  return 0x80070000u | static_cast<std::uint32_t>(error);
-}
-} // namespace
-
-std::uint32_t CMEVRATASMTPConnection::NtlmAuthPhase1(const std::uint8_t *token,
-                                                     std::size_t length) {
-  try {
-    SendBytes("AUTH NTLM " +
-              Base64OneLine(std::string(reinterpret_cast<const char *>(token), length)) + "\r\n");
-  } catch (const CMEVRATASMTPException &e) {
-    return e.Code();
-  }
-  return 0;
-}
-
-std::uint32_t CMEVRATASMTPConnection::NtlmAuthPhase2(std::uint8_t *buffer, std::size_t size,
-                                                     std::size_t &length) {
-  try {
-    if (!ReadCommandResponse(334)) return SystemResult(kUnexpectedNetworkError);
-  } catch (const CMEVRATASMTPException &e) {
-    return e.Code();
-  }
-  const std::string challenge = DecodeChallenge(std::string_view(lastResponse_).substr(4));
-  length = challenge.size();
-  std::memcpy(buffer, challenge.data(), challenge.size() < size ? challenge.size() : size);
-  return 0;
-}
-
-std::uint32_t CMEVRATASMTPConnection::NtlmAuthPhase3(const std::uint8_t *token,
-                                                     std::size_t length) {
-  try {
-    SendBytes(Base64OneLine(std::string(reinterpret_cast<const char *>(token), length)) + "\r\n");
-    if (!ReadCommandResponse(235)) return SystemResult(kUnexpectedNetworkError);
-  } catch (const CMEVRATASMTPException &e) {
-    return e.Code();
-  }
-  return 0;
-}
+// ---- SendMail ----
 
 // Passes the rendered data to the connection in sends of a useful size.
 class CMEVRATASMTPConnection::DataWriter final : public MailDataSink {
@@ -329,24 +435,24 @@ private:
 };
 
 void CMEVRATASMTPConnection::SendMail(const MailSource &message) {
-  SendBytes("MAIL FROM:<" + message.FromAddress() + ">\r\n");
-  if (!ReadCommandResponse(250)) Fail(MailMessage::UnexpectedMailFromResponse);
-  for (const std::string &recipient : message.Recipients()) {
-    SendBytes("RCPT TO:<" + recipient + ">\r\n");
-    if (!ReadCommandResponse(250, 251)) Fail(MailMessage::UnexpectedRcptToResponse);
-  }
-  SendBytes("DATA\r\n");
-  if (!ReadCommandResponse(354)) Fail(MailMessage::UnexpectedDataResponse);
-  // Until the final dot is sent the server reads everything as message data: a failure in
-  // between (a part that cannot be rendered, a broken send) leaves no way to end the session
-  // politely, and ending the data would deliver a cut message. Disconnect then just closes.
-  inData_ = true;
+  const std::string from = message.FromAddress();
+  std::vector<std::string> recipients = message.Recipients();
+  // Nothing is sent for a mail whose envelope could smuggle a command.
+  CheckEnvelopeAddress(from, u"From");
+  for (const std::string &r : recipients)
+    CheckEnvelopeAddress(r, u"Recipient");
+  if (!connected_ || !channel_ || state_ != SmtpState::Ready)
+    throw CMEVRATASMTPException::FromSystemError(10057); // WSAENOTCONN
+  recipients_ = std::move(recipients);
+  nextRecipient_ = 0;
+  SendCommand("MAIL FROM:<" + from + ">", SmtpState::MailFrom);
+  while (state_ != SmtpState::Message)
+    Dispatch();
   DataWriter writer(*this);
   message.Render(writer);
   writer.Flush();
-  SendBytes("\r\n.\r\n");
-  inData_ = false;
-  if (!ReadCommandResponse(250)) Fail(MailMessage::UnexpectedEndOfMessageResponse);
+  SendCommand("\r\n.", SmtpState::EndOfMessage);
+  Dispatch();
 }
 
 namespace {
@@ -377,14 +483,19 @@ private:
 } // namespace
 
 void CMEVRATASMTPConnection::SendMail(const CMEVRATASMTPMessage &message) {
+  // Names as well as addresses: a line break in a display name would start a header line.
+  message.CheckAddresses();
   SendMail(MessageSource(message));
 }
 
+// ---- Disconnect ----
+
 void CMEVRATASMTPConnection::Disconnect(bool graceful) {
   std::optional<CMEVRATASMTPException> failure;
-  if (connected_ && graceful && !inData_) {
+  const bool inData = state_ == SmtpState::Message;
+  if (connected_ && graceful && !inData && channel_) {
     try {
-      SendBytes("QUIT\r\n");
+      SendCommand("QUIT", SmtpState::Quit);
       if (!ReadCommandResponse(221))
         failure = Failure(MailMessage::UnexpectedQuitResponse, lastResponse_);
     } catch (const CMEVRATASMTPException &e) {
@@ -392,7 +503,7 @@ void CMEVRATASMTPConnection::Disconnect(bool graceful) {
     }
   }
   connected_ = false;
-  inData_ = false;
+  SetState(SmtpState::Closed);
   CloseTransport();
   if (failure) throw *failure;
 }

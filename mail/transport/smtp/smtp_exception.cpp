@@ -50,6 +50,12 @@ constexpr MessageEntry kMessages[] = {
     {545, "Failed to connect via SSL: Details:%1"},
     {546, "Failed to send data via SSL: Details:%1"},
     {547, "Failed to receive data via SSL: Details:%1"},
+    {548, "Unexpected STARTTLS response, Last Response: %1"},
+    {549, "The server does not offer STARTTLS, which this account requires, Last Response: %1"},
+    {550, "Timed out: the server did not answer within the time limit, Last Response: %1"},
+    {551,
+     "Invalid character (line break, NUL or angle bracket) in an address, name or user name: %1"},
+    {552, "Sending was cancelled"},
 };
 
 } // namespace

@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
 """Independent check of rendered mail: runs the render program, then parses every message it
-wrote with Python's standard email package and compares each decoded header and part with what
-went in (the program's manifest).
+wrote with Python's standard email package under its strict policy (any defect is an error),
+checks every line against the standards' limits (998 octets for any line, 76 for
+quoted-printable and base64 lines, 78 for header lines unless one word is longer, 75 for an
+encoded word) and compares each decoded header and part with what went in (the program's
+manifest).
 
 usage: check_mime_with_python.py RENDER-PROGRAM WORK-FOLDER
 """
 import email
+import email.header
 import email.policy
+import email.utils
+import re
 import pathlib
 import shutil
 import subprocess
@@ -30,10 +36,65 @@ def undo_dot_stuffing(data, name, failures):
     return b"\r\n".join(line[1:] if line.startswith(b".") else line for line in lines)
 
 
+ENCODED_WORD = re.compile(rb"=\?[^?\s]+\?[qQbB]\?[^?\s]*\?=")
+
+
+def check_lines(data, name, failures):
+    head, _, body = data.partition(b"\r\n\r\n")
+    for number, line in enumerate(data.split(b"\r\n")):
+        if len(line) > 998:
+            failures.append(f"{name}: line {number + 1} has {len(line)} octets")
+        if b"\r" in line or b"\n" in line:
+            failures.append(f"{name}: line {number + 1} holds a bare CR or LF")
+        if any(b >= 0x80 for b in line):
+            failures.append(f"{name}: line {number + 1} holds 8-bit bytes")
+    for line in head.split(b"\r\n"):
+        # Longer only when the line is one word that no folding could shorten.
+        value = line if line[:1].isspace() else line.partition(b":")[2]
+        if len(line) > 78 and len(value.split()) > 1:
+            failures.append(f"{name}: header line of {len(line)} characters: {short(line)}")
+        for word in ENCODED_WORD.findall(line):
+            if len(word) > 75:
+                failures.append(f"{name}: encoded word of {len(word)} characters")
+    # Part headers and bodies: quoted-printable and base64 lines.
+    encoding = None
+    in_header = False
+    for line in body.split(b"\r\n"):
+        if line.startswith(b"--"):
+            in_header, encoding = True, None
+            continue
+        if in_header:
+            if line == b"":
+                in_header = False
+            elif line.lower().startswith(b"content-transfer-encoding:"):
+                encoding = line.split(b":", 1)[1].strip().lower()
+            elif len(line) > 78:
+                failures.append(f"{name}: part header line of {len(line)}: {short(line)}")
+            continue
+        if encoding in (b"quoted-printable", b"base64") and len(line) > 76:
+            failures.append(f"{name}: {encoding.decode()} line of {len(line)} characters")
+
+
+def decoded(text):
+    """A header text with its encoded words decoded as RFC 2047 says: white space between two
+    encoded words is dropped."""
+    return str(email.header.make_header(email.header.decode_header(text)))
+
+
 def check_message(eml, manifest, failures):
     name = eml.name
     items = [line.split(" ") for line in manifest.read_text().splitlines()]
     data = undo_dot_stuffing(eml.read_bytes(), name, failures)
+    check_lines(data, name, failures)
+    try:
+        strict = email.message_from_bytes(data, policy=email.policy.strict)
+        for part in strict.walk():
+            for key in part.keys():
+                str(part[key])  # header parsing happens on access
+            if not part.is_multipart():
+                part.get_content()
+    except Exception as e:  # noqa: BLE001 - any defect the strict policy raises
+        failures.append(f"{name}: strict parser: {type(e).__name__}: {e}")
     msg = email.message_from_bytes(data, policy=email.policy.default)
 
     def expect(what, got, want):
@@ -43,15 +104,26 @@ def check_message(eml, manifest, failures):
     charset = next(item[1] for item in items if item[0] == "charset")
     subject = next(unhex(item[1]).decode() for item in items if item[0] == "subject")
     expect("subject", str(msg["subject"]), subject)
+    # Addresses: split by the standard library's address parser, names decoded by RFC 2047's
+    # rule (Python's own phrase decoder keeps the space between two encoded words).
+    def addresses(field):
+        raw = msg.get_all(field, [])
+        return [(decoded(n), a) for n, a in email.utils.getaddresses([str(r) for r in raw])]
+
+    def raw_header(field):
+        return [v for k, v in email.message_from_bytes(data).items() if k.lower() == field]
+
+    def parsed(field):
+        return [(decoded(n), a) for n, a in email.utils.getaddresses(raw_header(field))]
+
     name_email = next(item[1:] for item in items if item[0] == "from")
+    expect("from", parsed("from"),
+           [(unhex(name_email[0]).decode(), unhex(name_email[1]).decode())])
     got_from = msg["from"].addresses[0]
-    expect("from", (got_from.display_name, got_from.addr_spec),
-           (unhex(name_email[0]).decode(), unhex(name_email[1]).decode()))
+    expect("from address", got_from.addr_spec, unhex(name_email[1]).decode())
     for field in ("to", "cc"):
         want = [(unhex(i[1]).decode(), unhex(i[2]).decode()) for i in items if i[0] == field]
-        header = msg[field]
-        got = [(a.display_name, a.addr_spec) for a in header.addresses] if header else []
-        expect(field, got, want)
+        expect(field, parsed(field), want)
     head = data.split(b"\r\n\r\n", 1)[0]
     expect("bcc header", msg["bcc"], None)
     for item in items:
@@ -63,7 +135,7 @@ def check_message(eml, manifest, failures):
     if bodies:
         expect("multipart", msg.is_multipart(), False)
         expect("charset", msg.get_content_charset(), charset)
-        expect("MIME-Version", msg["MIME-Version"], None)
+        expect("MIME-Version", msg["MIME-Version"], "1.0")
         text = unhex(bodies[0][1]).decode()
         expect("body", msg.get_payload(decode=True), text.encode(charset))
         return

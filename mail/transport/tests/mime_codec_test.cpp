@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -77,39 +78,123 @@ TEST_F(CodecTest, HeaderWords) {
   const std::u16string ascii150(150, u'a');
   EXPECT_EQ(EncodeHeaderWord(ascii150, u"utf-8"), std::string(150, 'a'));
   EXPECT_EQ(EncodeHeaderWord(kVanakkam, u"utf-8"), "=?utf-8?q?" + kVanakkamQ + "?=");
-  // A piece with a high byte escapes "=", "?", "_" and turns spaces into "_".
-  EXPECT_EQ(EncodeHeaderWord(u"a =?_\u00E9", u"iso-8859-1"), "=?iso-8859-1?q?a_=3D=3F=5F=E9?=");
+  // Inside a word only letters, digits and "!*+-/" stand for themselves; spaces become "_".
+  EXPECT_EQ(EncodeHeaderWord(u"a =?_.\u00E9", u"iso-8859-1"), "=?iso-8859-1?q?a_=3D=3F=5F=2E=E9?=");
   // Line breaks cannot reach the header.
   EXPECT_EQ(EncodeHeaderWord(u"x\r\nBcc: y", u"utf-8"), "x  Bcc: y");
+  // Other control characters are encoded, never sent raw.
+  EXPECT_EQ(EncodeHeaderWord(std::u16string(u"a\0b", 3), u"utf-8"), "=?utf-8?q?a=00b?=");
 }
 
-TEST_F(CodecTest, TamilSubjectBecomesOneWordPerSeventyBytes) {
+// Decodes a run of "q" encoded words separated by single spaces (as a reader does: the spaces
+// between words are dropped).
+std::string DecodeWords(const std::string &value, const std::string &open) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    EXPECT_EQ(value.compare(at, open.size(), open), 0) << value.substr(at);
+    const std::size_t end = value.find("?=", at + open.size());
+    EXPECT_NE(end, std::string::npos);
+    const std::string word = value.substr(at, end + 2 - at);
+    EXPECT_LE(word.size(), 75u) << word;
+    const std::string text = value.substr(at + open.size(), end - at - open.size());
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '_') {
+        bytes += ' ';
+      } else if (text[i] == '=') {
+        bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        bytes += text[i];
+      }
+    }
+    // Every word holds whole UTF-8 characters.
+    EXPECT_NE(static_cast<unsigned char>(bytes.front()) & 0xC0, 0x80u) << word;
+    const auto last = static_cast<unsigned char>(bytes.back());
+    EXPECT_TRUE(last < 0x80 || (last & 0xC0) == 0x80) << word;
+    out += bytes;
+    at = end + 2;
+    if (at < value.size()) {
+      EXPECT_EQ(value[at], ' ');
+      ++at;
+    }
+  }
+  return out;
+}
+
+TEST_F(CodecTest, LongTamilSubjectBecomesWordsOfAtMost75WholeCharacters) {
   std::u16string subject;
   for (int i = 0; i < 10; ++i)
     subject += kVanakkam + u" ";
-  const std::string bytes = ToUtf8(subject); // 220 bytes: pieces of 70, 70, 70, 10
-  ASSERT_EQ(bytes.size(), 220u);
   const std::string encoded = EncodeHeaderWord(subject, u"UTF-8");
-  std::string expected;
-  for (std::size_t start = 0; start < bytes.size(); start += 70) {
-    expected += "=?UTF-8?q?";
-    for (char c : bytes.substr(start, 70)) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b == ' ') {
-        expected += '_';
-      } else {
-        const char hex[] = "0123456789ABCDEF";
-        expected += {'=', hex[b >> 4], hex[b & 15]};
-      }
-    }
-    expected += "?=";
-  }
-  EXPECT_EQ(encoded, expected);
-  EXPECT_EQ(encoded.find(' '), std::string::npos);
-  // A mixed subject: the ASCII piece stays as it is, the Tamil piece is encoded.
+  EXPECT_EQ(DecodeWords(encoded, "=?UTF-8?q?"), ToUtf8(subject));
+  EXPECT_GT(std::count(encoded.begin(), encoded.end(), ' '), 3);
+  // A mixed subject is encoded as a whole: an encoded word next to plain text would need
+  // white space of its own.
   const std::u16string mixed = std::u16string(70, u'x') + kVanakkam;
-  EXPECT_EQ(EncodeHeaderWord(mixed, u"utf-8"),
-            std::string(70, 'x') + "=?utf-8?q?" + kVanakkamQ + "?=");
+  EXPECT_EQ(DecodeWords(EncodeHeaderWord(mixed, u"utf-8"), "=?utf-8?q?"), ToUtf8(mixed));
+  // Characters outside the basic plane (four bytes) are not split either.
+  std::u16string emoji;
+  for (int i = 0; i < 40; ++i)
+    emoji += u"\U0001F600";
+  EXPECT_EQ(DecodeWords(EncodeHeaderWord(emoji, u"utf-8"), "=?utf-8?q?"), ToUtf8(emoji));
+}
+
+TEST(HeaderLines, FoldedAt78WhereWhiteSpaceAllows) {
+  std::string subject = "Subject:";
+  for (int i = 0; i < 30; ++i)
+    subject += " word" + std::to_string(i);
+  const std::string folded = FoldHeaderLine(subject);
+  std::string unfolded;
+  std::size_t start = 0;
+  while (start <= folded.size()) {
+    std::size_t end = folded.find("\r\n", start);
+    if (end == std::string::npos) end = folded.size();
+    EXPECT_LE(end - start, 78u) << folded.substr(start, end - start);
+    if (start > 0) {
+      EXPECT_EQ(folded[start], ' '); // a folded line starts with white space
+    }
+    unfolded += folded.substr(start, end - start);
+    start = end + 2;
+  }
+  EXPECT_EQ(unfolded, subject);
+  // A word longer than a line stays whole, beside the header's name.
+  const std::string longWord = "X-Long: " + std::string(120, 'a');
+  EXPECT_EQ(FoldHeaderLine(longWord), longWord);
+  // An address list may break after a comma outside quotes.
+  std::string to = "To: \"Smith, John\" <a@example.com>";
+  for (int i = 0; i < 6; ++i)
+    to += ",person" + std::to_string(i) + "@example.com";
+  const std::string foldedTo = FoldHeaderLine(to, true);
+  EXPECT_NE(foldedTo.find(",\r\n person"), std::string::npos) << foldedTo;
+  EXPECT_NE(foldedTo.find("\"Smith, John\""), std::string::npos) << foldedTo;
+}
+
+TEST_F(CodecTest, DisplayNamesAsPhrases) {
+  struct Case {
+    std::u16string name;
+    std::string phrase;
+  } cases[] = {
+      {u"Kumar", "Kumar"},
+      {u"Kumar Raja", "Kumar Raja"},
+      {u"J. R. Smith", "\"J. R. Smith\""},
+      {u"Smith, John", "\"Smith, John\""},
+      {u"say \"hi\" \\ now", "\"say \\\"hi\\\" \\\\ now\""},
+      {u"=?utf-8?q?x?=", "\"=?utf-8?q?x?=\""},
+      {kVanakkam, "=?utf-8?q?" + kVanakkamQ + "?="},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(EncodePhrase(c.name, u"utf-8", true), c.phrase) << c.phrase;
+  EXPECT_EQ(EncodePhrase(u"Ren\u00E9", u"iso-8859-1", false), "\"Ren\xE9\"");
+}
+
+TEST_F(CodecTest, ParametersBeyondShortAsciiUseContinuations) {
+  EXPECT_EQ(EncodeParameter("name", u"a.bin"), "name=\"a.bin\"");
+  const std::string tamil = EncodeParameter("filename", kVanakkam + u" \"x\".txt");
+  EXPECT_EQ(tamil.rfind("filename*0*=utf-8''%E0%AE%B5", 0), 0u) << tamil;
+  EXPECT_NE(tamil.find("; filename*1*="), std::string::npos) << tamil;
+  EXPECT_NE(tamil.find("%20%22x%22.txt"), std::string::npos) << tamil;
 }
 
 TEST(QuotedPrintable, EncodesAndFolds) {
@@ -120,24 +205,30 @@ TEST(QuotedPrintable, EncodesAndFolds) {
   } cases[] = {
       {"plain", "Hello, world\r\n", "Hello, world\r\n"},
       {"escapes", Bytes({'a', '=', 0x00, 0x7F, 0xE0, '\t', ' ', '~', '!'}), "a=3D=00=7F=E0\t ~!"},
-      // A line of 100 characters is folded after its 77th.
-      {"hundred x", std::string(100, 'x'), std::string(77, 'x') + "=\r\n" + std::string(23, 'x')},
+      // No line, with its soft break, is longer than 76 characters.
+      {"hundred x", std::string(100, 'x'), std::string(75, 'x') + "=\r\n" + std::string(25, 'x')},
       {"hundred x then CRLF", std::string(100, 'x') + "\r\nok",
-       std::string(77, 'x') + "=\r\n" + std::string(23, 'x') + "\r\nok"},
-      // The break falls after the last white space within reach.
-      {"at space", std::string(50, 'a') + " " + std::string(50, 'b'),
-       std::string(50, 'a') + " =\r\n" + std::string(50, 'b')},
-      // ... or after a complete escape.
-      {"after escape", std::string(70, 'a') + "\xE9" + std::string(20, 'b'),
-       std::string(70, 'a') + "=E9=\r\n" + std::string(20, 'b')},
-      // A forced break never cuts an escape in two: it moves before the "=".
-      {"forced before escape", std::string(76, 'a') + "\xE9" + "b",
-       std::string(76, 'a') + "=\r\n=E9b"},
-      // The last character of the text ends its line without a fold.
-      {"last line of 78", std::string(78, 'x'), std::string(78, 'x')},
+       std::string(75, 'x') + "=\r\n" + std::string(25, 'x') + "\r\nok"},
+      // A break never cuts an escape in two.
+      {"before escape", std::string(74, 'a') + "\xE9" + "b", std::string(74, 'a') + "=\r\n=E9b"},
+      // White space at the end of a line or of the text is escaped: readers drop it otherwise.
+      {"trailing space", "a \r\nb\t\r\nc ", "a=20\r\nb=09\r\nc=20"},
+      {"inner space", "a b\tc", "a b\tc"},
+      // A carriage return or line feed that is not part of a line end is escaped.
+      {"bare breaks", "a\rb\nc", "a=0Db=0Ac"},
+      {"line of 75", std::string(75, 'x'), std::string(75, 'x')},
   };
   for (const auto &c : cases)
     EXPECT_EQ(QuotedPrintableEncode(c.in), c.out) << c.name;
+}
+
+TEST(QuotedPrintable, WhichTextNeedsIt) {
+  EXPECT_FALSE(NeedsQuotedPrintable("plain text\r\n\twith a tab\r\n"));
+  EXPECT_FALSE(NeedsQuotedPrintable(std::string(998, 'x') + "\r\n" + std::string(998, 'y')));
+  EXPECT_TRUE(NeedsQuotedPrintable(std::string(999, 'x')));
+  EXPECT_TRUE(NeedsQuotedPrintable("caf\xC3\xA9"));
+  EXPECT_TRUE(NeedsQuotedPrintable(std::string("a\0b", 3)));
+  EXPECT_TRUE(NeedsQuotedPrintable("bare\rreturn"));
 }
 
 TEST(QuotedPrintable, ChunkedInputGivesTheSameText) {

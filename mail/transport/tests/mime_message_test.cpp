@@ -107,7 +107,10 @@ TEST_F(MimeTest, AddressRendering) {
   EXPECT_EQ(tamil.GetRegularFormat(true, u"utf-8"),
             "=?utf-8?q?" + kVanakkamQ + "?= <k@example.com>");
   CMEVRATASMTPAddress latin(u"Ren\u00E9", u"r@example.com");
-  EXPECT_EQ(latin.GetRegularFormat(false, u"iso-8859-1"), "Ren\xE9 <r@example.com>");
+  // Specials in a name are quoted; without encoding a name beyond ASCII is quoted as well.
+  CMEVRATASMTPAddress initials(u"J. R. Smith", u"j@example.com");
+  EXPECT_EQ(initials.GetRegularFormat(true, u"utf-8"), "\"J. R. Smith\" <j@example.com>");
+  EXPECT_EQ(latin.GetRegularFormat(false, u"iso-8859-1"), "\"Ren\xE9\" <r@example.com>");
 }
 
 TEST_F(MimeTest, HeaderOfPlainMessage) {
@@ -118,15 +121,19 @@ TEST_F(MimeTest, HeaderOfPlainMessage) {
   message.SetPriority(CMEVRATASMTPMessage::HighPriority);
   message.AddCustomHeader(u"X-Test: 1");
   // Empty to list: the To line stands empty; no cc: no Cc line; bcc never appears.
-  EXPECT_EQ(message.GetHeader(), "From: me@example.com\r\n"
-                                 "To: \r\n"
-                                 "Subject: Hi\r\n"
-                                 "X-Mailer: CMEVRATASMTPConnection v2.61\r\n"
-                                 "Content-Type: text/plain;\r\n"
-                                 "\tcharset=iso-8859-1\r\n"
-                                 "Date: Sat, 12 Dec 2026 13:52:16 +0530\r\n"
-                                 "X-Priority: 1\r\n"
-                                 "X-Test: 1\r\n");
+  EXPECT_EQ(message.GetHeader(),
+            "From: me@example.com\r\n"
+            "To: \r\n"
+            "Subject: Hi\r\n"
+            "X-Mailer: CMEVRATASMTPConnection v2.61\r\n"
+            "MIME-Version: 1.0\r\n"
+            "Content-Type: text/plain;\r\n"
+            "\tcharset=iso-8859-1\r\n"
+            "Content-Transfer-Encoding: 7bit\r\n"
+            "Date: Sat, 12 Dec 2026 13:52:16 +0530\r\n"
+            "Message-ID: <00000000-0000-4000-8000-000000000002@example.com>\r\n"
+            "X-Priority: 1\r\n"
+            "X-Test: 1\r\n");
 }
 
 TEST_F(MimeTest, HeaderLinesByField) {
@@ -140,12 +147,19 @@ TEST_F(MimeTest, HeaderLinesByField) {
   const std::u16string subject(150, u's');
   message.SetSubject(subject);
   const std::string header = message.GetHeader();
-  EXPECT_TRUE(HasLine(header, "From: =?utf-8?q?" + kVanakkamQ + "?= <me@example.com>\r\n"));
+  // A line that would pass 78 characters is folded: in an address header also after its name.
+  EXPECT_TRUE(HasLine(header, "From:\r\n =?utf-8?q?" + kVanakkamQ + "?=\r\n <me@example.com>\r\n"))
+      << header;
   EXPECT_TRUE(HasLine(header, "\r\nTo: a@example.com,B <b@example.com>\r\nCc: c@example.com\r\n"));
-  EXPECT_TRUE(HasLine(header, "\r\nSubject: " + std::string(150, 's') + "\r\nContent-Type:"));
+  // A subject of 150 characters without spaces cannot be folded: it stays whole.
+  EXPECT_TRUE(HasLine(header, "\r\nSubject: " + std::string(150, 's') + "\r\nMIME-Version:"));
   EXPECT_TRUE(HasLine(header, "Reply-To: Me <me@example.com>\r\n"));
   EXPECT_FALSE(HasLine(header, "X-Mailer"));
-  EXPECT_FALSE(HasLine(header, "MIME-Version"));
+  // Text without attachments is a MIME message with a transfer encoding.
+  EXPECT_TRUE(HasLine(header, "MIME-Version: 1.0\r\n"));
+  EXPECT_TRUE(HasLine(header, "Content-Transfer-Encoding: 7bit\r\n"));
+  EXPECT_TRUE(HasLine(header, "Message-ID: <"));
+  EXPECT_TRUE(HasLine(header, "@example.com>\r\n"));
   EXPECT_FALSE(HasLine(header, "X-Priority"));
 
   struct Priority {
@@ -186,12 +200,18 @@ TEST_F(MimeTest, PlainBodyNormalisedAndDotStuffed) {
   message.AddTextBody(u".one\rtwo\nthree\r\n.\r\n" + kVanakkam);
   EXPECT_FALSE(message.IsMime());
   EXPECT_EQ(message.GetRootPart().GetNumberOfChildBodyParts(), 0u);
-  EXPECT_EQ(message.GetPlainBody(), "..one\r\ntwo\r\nthree\r\n..\r\n" + ToUtf8(kVanakkam));
+  // Tamil text travels quoted-printable.
+  EXPECT_TRUE(message.PlainBodyNeedsQuotedPrintable());
+  EXPECT_EQ(message.GetPlainBody(),
+            "..one\r\ntwo\r\nthree\r\n..\r\n" + QuotedPrintableEncode(ToUtf8(kVanakkam)));
+  EXPECT_TRUE(HasLine(message.GetHeader(), "Content-Transfer-Encoding: quoted-printable\r\n"));
   // In the message charset other than UTF-8 the text takes the ANSI code page.
   message.SetCharset(u"iso-8859-1");
   EXPECT_EQ(message.GetPlainBody(), "..one\r\ntwo\r\nthree\r\n..\r\n???????");
+  EXPECT_FALSE(message.PlainBodyNeedsQuotedPrintable());
   const std::string all = CMimeMessageReader(message).ReadAll();
-  EXPECT_EQ(all, message.GetHeader() + "\r\n" + message.GetPlainBody());
+  EXPECT_TRUE(HasLine(all, "7bit\r\nDate: Sat, 12 Dec 2026 13:52:16 +0530\r\nMessage-ID: <"));
+  EXPECT_TRUE(all.ends_with("@mevrata.invalid>\r\n\r\n" + message.GetPlainBody())) << all;
 }
 
 TEST_F(MimeTest, SwitchingToMultipartMovesTheBody) {
@@ -296,7 +316,7 @@ TEST_F(MimeTest, PartHeaders) {
   EXPECT_EQ(root.GetChildBodyPart(2).GetHeader(),
             "\r\n--" + b + "\r\nContent-Type: text/plain" + latin + "\r\n\r\n");
   EXPECT_EQ(root.GetChildBodyPart(3).GetHeader(),
-            "\r\n--" + b + "\r\nContent-Type: text/plain" + latin + "; Boundary=\"" +
+            "\r\n--" + b + "\r\nContent-Type: text/plain" + latin + ";\r\n Boundary=\"" +
                 ToUtf8(root.GetChildBodyPart(3).GetBoundary()) + "\"\r\n\r\n");
   EXPECT_EQ(root.GetChildBodyPart(4).GetHeader(),
             "\r\n\r\n--" + b +
@@ -305,7 +325,7 @@ TEST_F(MimeTest, PartHeaders) {
                 "Content-Disposition: attachment; filename=\"a.bin\"\r\n\r\n");
   EXPECT_EQ(root.GetChildBodyPart(5).GetHeader(),
             "\r\n\r\n--" + b +
-                "\r\nContent-Type: application/octet-stream; name=\"a.bin\"; "
+                "\r\nContent-Type: application/octet-stream; name=\"a.bin\";\r\n "
                 "Boundary=\"" +
                 ToUtf8(root.GetChildBodyPart(5).GetBoundary()) +
                 "\"\r\nContent-Transfer-Encoding: base64\r\n"
@@ -317,9 +337,9 @@ TEST_F(MimeTest, TextBodiesByEncoding) {
   CMEVRATASMTPBodyPart part;
   part.SetText(std::u16string(100, u'x') + u"\r\n.\r\n." + u"\u00E9");
   EXPECT_EQ(part.GetBody(true),
-            std::string(77, 'x') + "=\r\n" + std::string(23, 'x') + "\r\n..\r\n..=E9");
+            std::string(75, 'x') + "=\r\n" + std::string(25, 'x') + "\r\n..\r\n..=E9");
   EXPECT_EQ(part.GetBody(false),
-            std::string(77, 'x') + "=\r\n" + std::string(23, 'x') + "\r\n.\r\n.=E9");
+            std::string(75, 'x') + "=\r\n" + std::string(25, 'x') + "\r\n.\r\n.=E9");
   part.SetQuotedPrintable(false);
   EXPECT_EQ(part.GetBody(true), std::string(100, 'x') + "\r\n..\r\n..\xE9");
   part.SetBase64(true);
@@ -402,37 +422,39 @@ TEST_F(MimeTest, WholeMessageExactBytes) {
   EXPECT_EQ(message.AddMultipleAttachments(WriteFile("hello.txt", "Hi!\n")), 1u);
 
   const std::string b = Boundary(1);
-  const std::string expected = "From: Kumar <kumar@example.com>\r\n"
-                               "To: a@example.com,Valli <valli@example.org>\r\n"
-                               "Subject: =?utf-8?q?" +
-                               kVanakkamQ +
-                               "?=\r\n"
-                               "X-Mailer: CMEVRATASMTPConnection v2.61\r\n"
-                               "MIME-Version: 1.0\r\n"
-                               "Content-Type: multipart/mixed; boundary=\"" +
-                               b +
-                               "\"\r\n"
-                               "Reply-To: Kumar <kumar@example.com>\r\n"
-                               "Date: Sat, 12 Dec 2026 13:52:16 +0530\r\n"
-                               "\r\n"
-                               "This is a multi-part message in MIME format"
-                               "\r\n--" +
-                               b +
-                               "\r\n"
-                               "Content-Type: text/plain; charset=utf-8\r\n"
-                               "Content-Transfer-Encoding: quoted-printable\r\n"
-                               "\r\n"
-                               "Hello\r\n"
-                               "..dot\r\n" +
-                               kVanakkamQ + "\r\n\r\n--" + b +
-                               "\r\n"
-                               "Content-Type: application/octet-stream; name=\"hello.txt\"\r\n"
-                               "Content-Transfer-Encoding: base64\r\n"
-                               "Content-Disposition: attachment; filename=\"hello.txt\"\r\n"
-                               "\r\n"
-                               "SGkhCg=="
-                               "\r\n--" +
-                               b + "--";
+  const std::string expected =
+      "From: Kumar <kumar@example.com>\r\n"
+      "To: a@example.com,Valli <valli@example.org>\r\n"
+      // Beside "Subject: " a word of 69 characters at most.
+      "Subject: =?utf-8?q?=E0=AE=B5=E0=AE=A3=E0=AE=95=E0=AF=8D=E0=AE=95=E0=AE=AE?=\r\n"
+      " =?utf-8?q?=E0=AF=8D?=\r\n"
+      "X-Mailer: CMEVRATASMTPConnection v2.61\r\n"
+      "MIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed; boundary=\"" +
+      b +
+      "\"\r\n"
+      "Reply-To: Kumar <kumar@example.com>\r\n"
+      "Date: Sat, 12 Dec 2026 13:52:16 +0530\r\n"
+      "Message-ID: <00000000-0000-4000-8000-000000000004@example.com>\r\n"
+      "\r\n"
+      "This is a multi-part message in MIME format"
+      "\r\n--" +
+      b +
+      "\r\n"
+      "Content-Type: text/plain; charset=utf-8\r\n"
+      "Content-Transfer-Encoding: quoted-printable\r\n"
+      "\r\n"
+      "Hello\r\n"
+      "..dot\r\n" +
+      kVanakkamQ + "\r\n\r\n--" + b +
+      "\r\n"
+      "Content-Type: application/octet-stream; name=\"hello.txt\"\r\n"
+      "Content-Transfer-Encoding: base64\r\n"
+      "Content-Disposition: attachment; filename=\"hello.txt\"\r\n"
+      "\r\n"
+      "SGkhCg=="
+      "\r\n--" +
+      b + "--";
   EXPECT_EQ(CMimeMessageReader(message).ReadAll(), expected);
 }
 

@@ -58,13 +58,21 @@ public:
   }
 
   std::u16string Line() {
-    switch (Below(9)) {
+    switch (Below(10)) {
     case 0: return u".";
     case 1: return u"." + TamilWord();
     case 2: return std::u16string(60 + Below(200), u'x');
     case 3: return std::u16string(76, u'a') + TamilWord();
     case 4: return u"";
     case 5: return u"trailing space " + TamilWord() + u" ";
+    case 6: {
+      // A Tamil paragraph of one line: well over a thousand octets.
+      std::u16string paragraph;
+      const std::size_t words = 60 + Below(200);
+      for (std::size_t i = 0; i < words; ++i)
+        paragraph += TamilWord() + u" ";
+      return paragraph;
+    }
     default: {
       std::u16string line;
       const std::size_t words = 1 + Below(30);
@@ -108,18 +116,27 @@ void Render(const fs::path &dir, int index, CGenerator &gen) {
   manifest << "charset " << ToUtf8(charset) << "\n";
 
   std::u16string subject;
-  switch (index % 3) {
+  switch (index % 4) {
   case 0: subject = std::u16string(150, u's'); break;
   case 1:
     for (int i = 0; i < 12; ++i)
       subject += (latin ? u"caf\u00E9" : gen.TamilWord()) + u" ";
+    break;
+  case 2:
+    // A long Tamil subject: about two hundred characters in one header.
+    for (int i = 0; i < 40; ++i)
+      subject += (latin ? u"na\u00EFve" : gen.TamilWord()) + u" ";
     break;
   default: subject = u"Re: " + gen.TamilWord() + u" report"; break;
   }
   message.SetSubject(subject);
   manifest << "subject " << Hex(subject) << "\n";
 
-  const CMEVRATASMTPAddress from(latin ? u"Ren\u00E9" : gen.TamilWord() + u" K",
+  static const std::u16string kSpecialNames[] = {u"J. R. Smith", u"Smith, John",
+                                                 u"O'Brien \"Bob\" (home)", u"a\\b <c>"};
+  const CMEVRATASMTPAddress from(latin            ? u"Ren\u00E9"
+                                 : index % 3 == 0 ? kSpecialNames[gen.Below(4)]
+                                                  : gen.TamilWord() + u" K",
                                  u"sender@example.com");
   message.SetFrom(from);
   message.SetReplyTo(from);
@@ -130,7 +147,10 @@ void Render(const fs::path &dir, int index, CGenerator &gen) {
     const std::size_t count = kind == 0 ? 1 + gen.Below(3) : gen.Below(3);
     std::u16string list;
     for (std::size_t i = 0; i < count; ++i) {
-      const std::u16string name = gen.Below(2) ? (latin ? u"Jos\u00E9" : gen.TamilWord()) : u"";
+      const std::size_t pick = gen.Below(4);
+      const std::u16string name = pick == 0   ? (latin ? u"Jos\u00E9" : gen.TamilWord())
+                                  : pick == 1 ? u"Dr. Who"
+                                              : u"";
       const std::u16string email = u"r" + std::u16string(1, char16_t(u'0' + i)) + u"." +
                                    std::u16string(1, char16_t(u'a' + kind)) + u"@example.org";
       list += name.empty() ? email : name + u" <" + email + u">";
@@ -157,8 +177,13 @@ void Render(const fs::path &dir, int index, CGenerator &gen) {
   for (std::size_t i = 0; i < attachments; ++i) {
     static const std::size_t sizes[] = {0, 1, 2, 3, 57, 58, CMimeBodyReader::kChunkBytes * 2 + 5};
     const std::size_t size = gen.Below(3) ? sizes[gen.Below(std::size(sizes))] : gen.Below(200000);
-    const std::string title = "file " + std::to_string(index) + "-" + std::to_string(i) + ".bin";
-    const fs::path path = dir / title;
+    // Some attachments have Tamil names, one of them long.
+    const std::u16string tamilTitle =
+        i == 1 ? gen.TamilWord() + u" " + std::u16string(70, u'n') + gen.TamilWord()
+               : gen.TamilWord();
+    const std::string title = (i % 2 ? ToUtf8(tamilTitle) + " " : std::string("file ")) +
+                              std::to_string(index) + "-" + std::to_string(i) + ".bin";
+    const fs::path path = dir / fs::u8path(title);
     std::ofstream(path, std::ios::binary) << gen.Binary(size);
     message.AddMultipleAttachments(path.u16string());
     parts.push_back("file " + Hex(title) + " " + Hex(path.string()));

@@ -77,6 +77,11 @@ def main():
     try:
         smtp = smtp_servers.start_aiosmtpd(servers, work / "spool")
         smtps = smtp_servers.start_aiosmtpd(servers, work / "spool", servers.server_ssl_context())
+        submission = smtp_servers.start_aiosmtpd(servers, work / "spool",
+                                                 starttls_context=servers.server_ssl_context())
+        silent = servers.listen(loopback.hold_open)
+        connections = []
+        untouched = servers.listen(lambda conn: connections.append(1))
         dante = servers.danted()
         socks5 = servers.microsocks("mevrata", "s3cret")
         http = servers.tinyproxy([smtp, smtps])
@@ -137,6 +142,42 @@ def main():
             assert code != 0, "succeeded"
             assert text in err, f"exit {code}, error output: {err!r}"
 
+        # Port 587 as many providers offer it: STARTTLS demanded before AUTH.
+        cert = cli.path(servers.certificate()[0])
+        case("starttls_login", lambda: send_and_compare(
+            "starttls_login", [submission, "--host", "localhost", "--auth", "login",
+                               "--ca-file", cert, "--starttls", "require"] + login))
+        case("starttls_no_verify_cram", lambda: send_and_compare(
+            "starttls_no_verify_cram", [submission, "--host", "127.0.0.1", "--auth", "cram-md5",
+                                        "--no-verify"] + login))
+        case("starttls_self_signed_refused", lambda: expect_failure(
+            ["--port", str(submission), "--auth", "login"] + login, "certificate verify failed"))
+        case("starttls_never_refused_by_server", lambda: expect_failure(
+            ["--port", str(submission), "--auth", "login", "--starttls", "never"] + login,
+            "530"))
+        case("socks5_password_from_environment", lambda: send_and_compare(
+            "socks5_password_from_environment",
+            [smtp, "--host", "127.0.0.1", "--proxy", f"socks5://mevrata@127.0.0.1:{socks5}",
+             "--proxy-password-env", "MEVRATA_TEST_PASSWORD"]))
+
+        def silent_times_out():
+            t0 = time.monotonic()
+            expect_failure(["--port", str(silent), "--timeout", "2"],
+                           "Timed out: the server did not answer within the time limit")
+            assert time.monotonic() - t0 < 30, "took too long"
+
+        case("silent_server_times_out", silent_times_out)
+
+        def injection_refused():
+            code, _, err = cli.run(["--host", "127.0.0.1", "--port", str(untouched),
+                                    "--from", "a@example.test",
+                                    "--to", "x@y>\r\nRCPT TO:<evil@z"], env)
+            assert code != 0, "succeeded"
+            assert "Invalid character" in err, err
+            time.sleep(0.3)
+            assert not connections, "a connection was made"
+
+        case("line_break_in_address_refused", injection_refused)
         case("tls_self_signed_refused", lambda: expect_failure(
             ["--port", str(smtps), "--ssl", "--auth", "login"] + login,
             "certificate verify failed"))

@@ -34,6 +34,9 @@ def main():
         env = {"NALVI_TEST_SPOOL": path(work / "spool"), "NALVI_TEST_FAULT_LOG": path(work / "faults")}
         smtp = smtp_servers.start_aiosmtpd(servers, work / "spool")
         smtps = smtp_servers.start_aiosmtpd(servers, work / "spool", servers.server_ssl_context())
+        submission = smtp_servers.start_aiosmtpd(servers, work / "spool",
+                                                 starttls_context=servers.server_ssl_context())
+        env["NALVI_TEST_SUBMISSION_PORT"] = str(submission)
         env["NALVI_TEST_SMTP_PORT"] = str(smtp)
         env["NALVI_TEST_SMTPS_PORT"] = str(smtps)
         env["NALVI_TEST_CERT"] = path(servers.certificate()[0])

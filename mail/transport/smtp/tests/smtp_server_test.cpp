@@ -1,11 +1,14 @@
 // The SMTP session against real servers on 127.0.0.1: aiosmtpd (LOGIN, PLAIN, CRAM-MD5; plain
 // and implicit TLS; directly and through the proxy daemons) and the driver's scripted fault
 // cases.
+#include "mail/transport/mime_message.h"
 #include "mail/transport/net/tests/test_env.h"
+#include "mail/transport/smtp/ntlm_client.h"
 #include "mail/transport/smtp/smtp_connection.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -212,6 +215,8 @@ TEST(Faults, TwoLineGreetingIsOneReply) {
   NALVI_REQUIRE_PORT(port, "FAULT_TWO_LINE_GREETING_PORT");
   RecordingConnection c;
   c.SetHeloHostName("client.test");
+  // No authentication and no STARTTLS wanted: the oldest greeting, HELO.
+  c.SetStartTls(CMEVRATASMTPConnection::StartTlsPolicy::Never);
   c.Connect("127.0.0.1", 0, "", "", port);
   ASSERT_GE(c.replies.size(), 2u);
   EXPECT_EQ(c.replies[0], "220-fault.test first\r\n220 fault.test second");
@@ -226,6 +231,7 @@ TEST(Faults, TwoLineGreetingIsOneReply) {
 TEST(Faults, RepliesInPiecesAndOver4KiBAreAssembled) {
   NALVI_REQUIRE_PORT(port, "FAULT_PIECES_PORT");
   RecordingConnection c;
+  c.SetStartTls(CMEVRATASMTPConnection::StartTlsPolicy::Never);
   c.Connect("127.0.0.1", 0, "", "", port);
   ASSERT_EQ(c.replies.size(), 2u);
   EXPECT_EQ(c.replies[0], "220-first line\r\n220-second line\r\n220 third line");
@@ -234,7 +240,7 @@ TEST(Faults, RepliesInPiecesAndOver4KiBAreAssembled) {
   EXPECT_EQ(c.GetLastCommandResponseCode(), 250);
 }
 
-TEST(Faults, SilentServerTimesOutWith512AndEmptyResponse) {
+TEST(Faults, SilentServerGivesTheTimeOutErrorWithinTheLimit) {
   NALVI_REQUIRE_PORT(port, "FAULT_SILENT_PORT");
   CMEVRATASMTPConnection c;
   c.SetTimeout(1500);
@@ -243,11 +249,31 @@ TEST(Faults, SilentServerTimesOutWith512AndEmptyResponse) {
   const auto seconds =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
           .count();
-  EXPECT_EQ(o.code, Msg(512));
+  EXPECT_EQ(o.code, Msg(550));
   EXPECT_EQ(o.lastResponse, "");
-  EXPECT_EQ(o.text, "Unexpected SMTP Login response, Last Response: ");
-  EXPECT_GE(seconds, 1400); // the wait for the greeting, then one for the QUIT reply
-  EXPECT_LT(seconds, 20000);
+  EXPECT_EQ(o.text, "Timed out: the server did not answer within the time limit, Last Response: ");
+  // The wait for the greeting only: no QUIT is sent to a server that let the time run out.
+  EXPECT_GE(seconds, 1400);
+  EXPECT_LT(seconds, 2900);
+  EXPECT_FALSE(c.IsConnected());
+}
+
+TEST(Faults, CancelEndsAWaitingSessionSoon) {
+  NALVI_REQUIRE_PORT(port, "FAULT_SILENT_PORT");
+  std::atomic<bool> cancel{false};
+  CMEVRATASMTPConnection c;
+  c.SetTimeout(20000);
+  c.SetCancelFlag(&cancel);
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  const Outcome o = Attempt([&] { c.Connect("127.0.0.1", 0, "", "", port); });
+  user.join();
+  EXPECT_EQ(o.code, Msg(552)) << o.text;
+  EXPECT_EQ(o.text, "Sending was cancelled");
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
   EXPECT_FALSE(c.IsConnected());
 }
 
@@ -351,6 +377,176 @@ TEST(Faults, EndlessReplyIsCutAtOneMiB) {
   EXPECT_EQ(o.lastResponse.rfind("220-yyy", 0), 0u);
   // Failed on the size, long before the time-out.
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(15));
+}
+
+// --- STARTTLS against a submission server that demands it ------------------------------------
+
+struct StartTlsCase {
+  const char *name;
+  CMEVRATASMTPConnection::StartTlsPolicy policy;
+  bool verify;
+  bool trust;
+  const char *host;
+  std::uint32_t expectedCode;
+};
+
+class StartTls : public ::testing::TestWithParam<StartTlsCase> {};
+
+TEST_P(StartTls, UpgradesBeforeAuthenticating) {
+  const StartTlsCase &c = GetParam();
+  NALVI_REQUIRE_PORT(port, "SUBMISSION_PORT");
+  CMEVRATASMTPConnection connection;
+  connection.SetTimeout(10000);
+  connection.SetStartTls(c.policy);
+  connection.SetSslVerify(c.verify);
+  if (c.trust) connection.SetTrustedCertificateFile(EnvText("CERT"));
+  TestMail mail;
+  mail.to = {std::string("starttls-") + c.name + "@example.test"};
+  bool tls = false;
+  const Outcome o = Attempt([&] {
+    connection.Connect(c.host, 2, "mevrata", "s3cret", port, false);
+    tls = connection.IsTls();
+    connection.SendMail(mail);
+    connection.Disconnect(true);
+  });
+  ASSERT_EQ(o.code, c.expectedCode) << o.text;
+  EXPECT_FALSE(connection.IsConnected());
+  if (c.expectedCode != 0) return;
+  EXPECT_TRUE(tls);
+  EXPECT_EQ(ReadFile(EnvText("SPOOL") + "/" + mail.to.front() + ".eml"), mail.Received());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Submission, StartTls,
+    ::testing::Values(
+        StartTlsCase{"trusted", CMEVRATASMTPConnection::StartTlsPolicy::Auto, true, true,
+                     "localhost", 0},
+        StartTlsCase{"required", CMEVRATASMTPConnection::StartTlsPolicy::Require, true, true,
+                     "localhost", 0},
+        // The account's opt-out for a self-signed certificate.
+        StartTlsCase{"no_verify", CMEVRATASMTPConnection::StartTlsPolicy::Auto, false, false,
+                     "127.0.0.1", 0},
+        // Without the opt-out the self-signed certificate is refused.
+        StartTlsCase{"self_signed", CMEVRATASMTPConnection::StartTlsPolicy::Auto, true, false,
+                     "127.0.0.1", Msg(545)},
+        // Without STARTTLS the server refuses AUTH ("530 Must issue a STARTTLS command first").
+        StartTlsCase{"never", CMEVRATASMTPConnection::StartTlsPolicy::Never, true, true,
+                     "localhost", Msg(525)}),
+    [](const ::testing::TestParamInfo<StartTlsCase> &param) {
+      return std::string(param.param.name);
+    });
+
+TEST(StartTlsRequired, ServerWithoutStartTlsFails549BeforeAuth) {
+  NALVI_REQUIRE_PORT(port, "SMTP_PORT");
+  CMEVRATASMTPConnection connection;
+  connection.SetStartTls(CMEVRATASMTPConnection::StartTlsPolicy::Require);
+  const Outcome o =
+      Attempt([&] { connection.Connect("127.0.0.1", 2, "mevrata", "s3cret", port, false); });
+  EXPECT_EQ(o.code, Msg(549)) << o.text;
+  EXPECT_FALSE(connection.GetCapabilities().startTls);
+  EXPECT_TRUE(connection.GetCapabilities().OffersAuth("login"));
+  EXPECT_FALSE(connection.IsConnected());
+}
+
+// --- hostile replies: each gives an error of the table, within the time limit ---------------
+
+struct HostileCase {
+  const char *name;
+  int auth;
+  std::uint32_t expectedCode; // 0: the mail goes through
+};
+
+class Hostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(Hostile, GivesAnErrorOfTheTable) {
+  const HostileCase &c = GetParam();
+  const int port = EnvPort((std::string("FAULT_") + c.name + "_PORT").c_str());
+  if (port == 0) GTEST_SKIP() << "run through run_smtp_tests.py";
+  CMEVRATASMTPConnection connection;
+  connection.SetTimeout(1500);
+  TestMail mail;
+  mail.to = {"someone@fault.test"};
+  const auto t0 = std::chrono::steady_clock::now();
+  const Outcome o = Attempt([&] {
+    connection.Connect("127.0.0.1", c.auth, "mevrata", "s3cret", port, false);
+    connection.SendMail(mail);
+    connection.Disconnect(true);
+  });
+  EXPECT_EQ(o.code, c.expectedCode) << o.text;
+  if (c.expectedCode != 0) {
+    ASSERT_EQ(MailResultFacility(o.code), kFacilityInterface) << o.text;
+    const char *text = MailMessageText(MailResultCode(o.code));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(o.text.substr(0, 12), std::string(text).substr(0, 12)) << o.text;
+  }
+  // Bounded: at most one time-out for the reply and one for QUIT.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(3000 + 1500));
+  connection.Disconnect(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Hostile,
+    ::testing::Values(
+        HostileCase{"BARE_GREETING", 0, 0}, HostileCase{"EMPTY_GREETING", 0, Msg(550)},
+        HostileCase{"SHORT_GREETING", 0, Msg(550)}, HostileCase{"CUT_CONTINUATION", 0, Msg(550)},
+        HostileCase{"WRONG_CONTINUATION", 0, Msg(512)},
+        HostileCase{"GARBAGE_GREETING", 0, Msg(550)}, HostileCase{"EHLO_CLOSED", 2, Msg(516)},
+        HostileCase{"STARTTLS_REFUSED", 2, Msg(548)},
+        HostileCase{"STARTTLS_NO_HANDSHAKE", 2, Msg(550)},
+        HostileCase{"LOGIN_BARE_334", 2, Msg(526)}, HostileCase{"LOGIN_EMPTY_334", 2, Msg(526)},
+        HostileCase{"PLAIN_BARE_334", 3, Msg(534)}, HostileCase{"CRAM_BARE_334", 1, Msg(536)},
+        HostileCase{"CRAM_CLOSED", 1, Msg(535)}, HostileCase{"MAIL_CLOSED", 0, Msg(519)},
+        HostileCase{"RCPT_GARBAGE", 0, Msg(524)}, HostileCase{"DATA_CLOSED", 0, Msg(520)},
+        HostileCase{"LONG_LINE_REPLY", 0, 0}),
+    [](const ::testing::TestParamInfo<HostileCase> &param) {
+      return std::string(param.param.name);
+    });
+
+// --- text that would smuggle a command is refused before anything is sent ------------------
+
+TEST(Injection, LineBreakInAnAddressIsRefusedWithNothingSent) {
+  NALVI_REQUIRE_PORT(port, "FAULT_INJECTION_PORT");
+  CMEVRATASMTPConnection c;
+  c.Connect("127.0.0.1", 0, "", "", port);
+  const std::string injected[] = {"x@y>\r\nRCPT TO:<evil@z", "x@y\nevil@z",
+                                  std::string("x@y\0evil", 9), "evil@z> <x@y"};
+  for (const std::string &to : injected) {
+    TestMail mail;
+    mail.to = {to};
+    const Outcome o = Attempt([&] { c.SendMail(mail); });
+    EXPECT_EQ(o.code, Msg(551)) << o.text;
+    EXPECT_EQ(o.text.rfind("Invalid character", 0), 0u) << o.text;
+  }
+  c.Disconnect(true);
+  const std::string log = FaultLog("INJECTION");
+  EXPECT_EQ(log.find("MAIL FROM"), std::string::npos) << log;
+  EXPECT_EQ(log.find("evil"), std::string::npos) << log;
+}
+
+TEST(Injection, LineBreakInTheUserNameOrEhloNameIsRefusedBeforeConnecting) {
+  struct Case {
+    std::string helo, user, password;
+  } cases[] = {{"auto", "me\r\nQUIT", "p"},
+               {"host\r\nMAIL FROM:<a@b>", "me", "p"},
+               {"auto", "me", std::string("p\0w", 3)}};
+  for (const Case &k : cases) {
+    CMEVRATASMTPConnection c;
+    c.SetHeloHostName(k.helo);
+    // Port 9 of 127.0.0.2: nothing listens there; the refusal comes before any connection.
+    const Outcome o = Attempt([&] { c.Connect("127.0.0.2", 2, k.user, k.password, 9); });
+    EXPECT_EQ(o.code, Msg(551)) << o.text;
+    EXPECT_FALSE(c.IsConnected());
+  }
+}
+
+TEST(Injection, LineBreakInADisplayNameIsRefused) {
+  CMEVRATASMTPMessage m;
+  m.SetFrom(CMEVRATASMTPAddress(u"Me", u"me@example.test"));
+  m.AddRecipient(CMEVRATASMTPAddress(u"A\r\nBcc: evil@z", u"a@example.test"), RecipientType::To);
+  CMEVRATASMTPConnection c; // not connected: the check comes first
+  const Outcome o = Attempt([&] { c.SendMail(m); });
+  EXPECT_EQ(o.code, Msg(551)) << o.text;
+  EXPECT_NE(o.lastResponse.find("To: A\\r\\nBcc"), std::string::npos) << o.lastResponse;
 }
 
 } // namespace

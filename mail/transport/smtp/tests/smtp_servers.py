@@ -52,12 +52,20 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     return AuthResult(success=False, handled=False)
 
 
-def start_aiosmtpd(servers, spool, tls_context=None):
+def start_aiosmtpd(servers, spool, tls_context=None, starttls_context=None):
+    """Implicit TLS with tls_context; with starttls_context a submission server that demands
+    STARTTLS before anything else (AUTH included)."""
     port = loopback.free_port()
+    extra = {}
+    if starttls_context is not None:
+        extra = {"tls_context": starttls_context, "require_starttls": True,
+                 "auth_require_tls": True}
+    else:
+        extra = {"auth_require_tls": False}
     controller = Controller(SpoolHandler(spool), hostname="127.0.0.1", port=port,
                             ssl_context=tls_context, ready_timeout=loopback.WAIT,
-                            server_hostname="localhost", auth_require_tls=False,
-                            authenticator=authenticator, data_size_limit=256 * 1024 * 1024)
+                            server_hostname="localhost", authenticator=authenticator,
+                            data_size_limit=256 * 1024 * 1024, **extra)
     controller.start()
     servers.cleanups.append(controller.stop)
     return port
@@ -97,6 +105,9 @@ class Script:
                                      self.replies.get(verb, b"502 not here\r\n"))
             if callable(reply):
                 reply = reply(line)
+            if reply is None:  # the server goes away instead of answering
+                self.record(b"(closed)\r\n")
+                return
             conn.sendall(reply)
             if verb == "DATA" and reply.startswith(b"354"):
                 data = b""
@@ -134,6 +145,33 @@ def endless_greeting(conn):
     hold_open(conn, 5)
 
 
+# Hostile replies: each case a script whose replies a well-behaved session must turn into an
+# error of its table (the test holds the expected code of each).
+HOSTILE = {
+    "BARE_GREETING": dict(greeting=b"220\r\n"),
+    "EMPTY_GREETING": dict(greeting=b"\r\n\r\n\r\n", replies={}),
+    "SHORT_GREETING": dict(greeting=b"2\r\n"),
+    "CUT_CONTINUATION": dict(greeting=b"220-first line only\r\n"),
+    "WRONG_CONTINUATION": dict(greeting=b"220-fault.test\r\n250 mixed codes\r\n"),
+    "GARBAGE_GREETING": dict(greeting=b"\x00\xff\x01\x02 \r\n"),
+    "EHLO_CLOSED": dict(replies={"EHLO": None}),
+    "STARTTLS_REFUSED": dict(replies={"EHLO": b"250-fault.test\r\n250 STARTTLS\r\n",
+                                      "STARTTLS": b"454 TLS not available now\r\n"}),
+    # Agrees to STARTTLS, then never answers the handshake: its time limit ends it.
+    "STARTTLS_NO_HANDSHAKE": dict(replies={"EHLO": b"250-fault.test\r\n250 STARTTLS\r\n",
+                                           "STARTTLS": b"220 go ahead\r\n"}),
+    "LOGIN_BARE_334": dict(replies={"AUTH": b"334\r\n"}),
+    "LOGIN_EMPTY_334": dict(replies={"AUTH": b"334 \r\n"}),
+    "PLAIN_BARE_334": dict(replies={"AUTH": b"334\r\n"}),
+    "CRAM_BARE_334": dict(replies={"AUTH": b"334\r\n"}),
+    "CRAM_CLOSED": dict(replies={"AUTH": None}),
+    "MAIL_CLOSED": dict(replies={"MAIL": None}),
+    "RCPT_GARBAGE": dict(replies={"RCPT": b"xyz\r\n"}),
+    "DATA_CLOSED": dict(replies={"DATA": None}),
+    "LONG_LINE_REPLY": dict(replies={"MAIL": b"250 " + b"z" * 70000 + b"\r\n"}),
+}
+
+
 def fault_cases(logdir):
     def script(name, **kw):
         return name, Script(pathlib.Path(logdir) / f"{name}.log", **kw)
@@ -156,4 +194,5 @@ def fault_cases(logdir):
         script("QUIT_WRONG", replies={"QUIT": b"500 what?\r\n"}),
         script("DATA_ABORT"),
         ("ENDLESS", endless_greeting),
-    ]
+        script("INJECTION"),
+    ] + [script(name, **kw) for name, kw in HOSTILE.items()]

@@ -3,6 +3,7 @@
 #include "mail/transport/net/wsocket.h"
 #include "mail/transport/smtp/reply_buffer.h"
 #include "mail/transport/smtp/smtp_auth.h"
+#include "mail/transport/smtp/smtp_connection.h"
 #include "mail/transport/smtp_exception.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,46 @@ TEST(Exception, CodesAndTexts) {
   EXPECT_EQ(s.Describe(), CWSocketException(10060).Text()); // the system's text for 10060
   EXPECT_EQ(s.Describe().find("Last Response"), std::string::npos);
   EXPECT_FALSE(CMEVRATASMTPException(kMailOutOfMemory).Describe().empty());
+}
+
+TEST(Capabilities, ParsedOnceFromTheEhloReply) {
+  const SmtpCapabilities caps = SmtpCapabilities::Parse(
+      "250-mail.example.test greets you STARTTLS\r\n250-pipelining\r\n250-SIZE 35882577\r\n"
+      "250-8BITMIME\r\n250-AUTH LOGIN plain CRAM-MD5\r\n250-AUTH=LOGIN XOAUTH2\r\n"
+      "250-x\r\n250 SMTPUTF8");
+  EXPECT_TRUE(caps.startTls == false); // the greeting line names no capability
+  EXPECT_TRUE(caps.pipelining);
+  EXPECT_TRUE(caps.sizeOffered);
+  EXPECT_EQ(caps.maxSize, 35882577u);
+  EXPECT_TRUE(caps.eightBitMime);
+  EXPECT_TRUE(caps.smtpUtf8);
+  EXPECT_EQ(caps.authMechanisms,
+            (std::vector<std::string>{"LOGIN", "PLAIN", "CRAM-MD5", "XOAUTH2"}));
+  EXPECT_TRUE(caps.OffersAuth("cram-md5"));
+  EXPECT_FALSE(caps.OffersAuth("NTLM"));
+
+  EXPECT_TRUE(SmtpCapabilities::Parse("250-a\r\n250 starttls").startTls);
+  // Malformed and empty replies give nothing, and no failure.
+  for (const char *reply : {"", "250", "250 only a greeting", "250-\r\n2\r\n\r\n250-AUTH",
+                            "250-x\r\n250 SIZE 99999999999999999999999999"}) {
+    const SmtpCapabilities c = SmtpCapabilities::Parse(reply);
+    EXPECT_FALSE(c.startTls) << reply;
+    EXPECT_TRUE(c.authMechanisms.empty()) << reply;
+  }
+}
+
+TEST(Exception, NewMessagesOfTheTable) {
+  struct Case {
+    MailMessage message;
+    const char *text;
+  } cases[] = {
+      {MailMessage::UnexpectedStartTlsResponse, "Unexpected STARTTLS response, Last Response: x"},
+      {MailMessage::TimedOut,
+       "Timed out: the server did not answer within the time limit, Last Response: x"},
+      {MailMessage::Cancelled, "Sending was cancelled"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(CMEVRATASMTPException(c.message, u"x").Describe(), c.text);
 }
 
 } // namespace
