@@ -154,6 +154,36 @@ TEST(LegacyConvert, EveryLetterAndEveryCodeRoundTrips) {
   }
 }
 
+// 8-bit spellings that Unicode does not tell apart read as the same letters and come back in
+// the encoding's own spelling of them.
+TEST(LegacyConvert, SpellingsUnicodeCannotTellApartComeBackInOneForm) {
+  struct Case {
+    const char *what;
+    int encoding;
+    Bytes in;
+    std::u16string unicode;
+    Bytes back;
+  };
+  const Case cases[] = {
+      {"KA with pulli, then SSA", kEncodingTsc, {0xEC, 0x84}, kKssa, {0x87}},
+      {"KA with pulli, then SSA with EE",
+       kEncodingTab,
+       {0xE8, 0xA2, 0xAB, 0xFB},
+       kKssa + u"\u0BC7",
+       {0xAB, 0xFE}},
+      {"separate U sign after KA", kEncodingTsc, {0xB8, 0xA4}, u"\u0B95\u0BC1", {0xCC}},
+      {"separate I sign in TAM", kEncodingTam, {0xE8, 0xA4}, u"\u0B95\u0BBF", {0x41}},
+      {"TAM's other TTA with II", kEncodingTam, {0x3F}, u"\u0B9F\u0BC0", {0xAF}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto unicode = ToUnicode(c.encoding, c.in);
+    EXPECT_EQ(Points(unicode.text), Points(c.unicode));
+    EXPECT_TRUE(unicode.issues.empty());
+    EXPECT_EQ(Hex(ToLegacy(c.encoding, unicode.text).text), Hex(c.back));
+  }
+}
+
 TEST(LegacyConvert, LatinAndLineEndsPassWhereTheEncodingLeavesThemFree) {
   const std::u16string latin = u"Hello, world 1984!\r\n\ttab; end.\n";
   for (const int encoding : {kEncodingTsc, kEncodingTab}) {
