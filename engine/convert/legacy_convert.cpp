@@ -339,6 +339,10 @@ Result Decode(int encoding, std::span<const std::uint8_t> in, Out out, IssueSink
       } else if (sign == Sign::E && auMarkAt(next)) {
         sign = Sign::AU;
         ++next;
+      } else if (sign == Sign::EE && !c.auMarkIsLla && auMarkAt(next)) {
+        // Some TSCII writers (glibc's among them) put the AU sign's prefix as the EE glyph.
+        sign = Sign::AU;
+        ++next;
       }
       out.Put(SignPoint(sign));
       i = next;
