@@ -88,8 +88,8 @@ std::string ClipboardBalloonText(int language, int encoding, const ClipboardConv
       text = c.toUnicode ? u"Clipboard text converted\nfrom " + name + u" to Unicode."
                          : u"Clipboard text converted\nfrom Unicode to " + name + u".";
     } else {
-      text = c.toUnicode ? u"கிளிப்போர்டு உரை " + name + u"-இலிருந்து\nயூனிகோடுக்கு மாற்றப்பட்டது."
-                         : u"கிளிப்போர்டு உரை யூனிகோடிலிருந்து\n" + name + u"-க்கு மாற்றப்பட்டது.";
+      text = c.toUnicode ? u"கிளிப்போர்டு உரை " + name + u"-இலிருந்து\nUNICODE-க்கு மாற்றப்பட்டது."
+                         : u"கிளிப்போர்டு உரை UNICODE-இலிருந்து\n" + name + u"-க்கு மாற்றப்பட்டது.";
     }
     break;
   case ClipboardOutcome::NoText:
@@ -101,7 +101,7 @@ std::string ClipboardBalloonText(int language, int encoding, const ClipboardConv
     break;
   case ClipboardOutcome::UnicodeChosen:
     text = english ? u"The current encoding is Unicode:\nchoose an 8-bit encoding to convert."
-                   : u"தற்போதைய குறியாக்கம் யூனிகோடு:\nமாற்றுவதற்கு 8-பிட் குறியாக்கத்தைத் "
+                   : u"தற்போதைய குறியீடு UNICODE:\nமாற்றுவதற்கு 8-பிட் குறியீட்டைத் "
                      u"தேர்ந்தெடுக்கவும்.";
     break;
   case ClipboardOutcome::CannotConvert:

@@ -69,7 +69,7 @@ TEST_F(ClipboardTest, UnicodeToTscAndBackThroughTheSystemsCodePage) {
   // reads them back as Tamil.
   EXPECT_FALSE(Get<char16_t>(CF_UNICODETEXT).empty());
   EXPECT_EQ(ConvertClipboard(Window(), 1, kLanguageTamil),
-            Tscii(u"கிளிப்போர்டு உரை TSC-இலிருந்து\nயூனிகோடுக்கு மாற்றப்பட்டது."));
+            Tscii(u"கிளிப்போர்டு உரை TSC-இலிருந்து\nUNICODE-க்கு மாற்றப்பட்டது."));
   EXPECT_EQ(Get<char16_t>(CF_UNICODETEXT), kTamil);
 }
 

@@ -82,7 +82,7 @@ TEST(ClipboardConvert, BalloonAndMenuTextsInBothLanguages) {
   EXPECT_EQ(ClipboardBalloonText(kLanguageEnglish, 5, c),
             "Clipboard text converted\nfrom T_OLD to Unicode.");
   EXPECT_EQ(ClipboardBalloonText(kLanguageTamil, 1, c),
-            Tscii(u"கிளிப்போர்டு உரை TSC-இலிருந்து\nயூனிகோடுக்கு மாற்றப்பட்டது."));
+            Tscii(u"கிளிப்போர்டு உரை TSC-இலிருந்து\nUNICODE-க்கு மாற்றப்பட்டது."));
   EXPECT_EQ(ClipboardMenuCaption(kLanguageEnglish), "Convert Clipboard");
   EXPECT_EQ(ClipboardMenuCaption(kLanguageTamil), Tscii(u"கிளிப்போர்டு உரையை மாற்றுக"));
   // Every outcome has a text in each language, and the Tamil ones are TSCII (no '?').
