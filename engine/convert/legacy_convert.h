@@ -42,6 +42,8 @@ struct Issue {
   // UndefinedByte: the byte; LoneSign, PrefixWithoutConsonant and NotInEncoding: the code point
   // of the character; InvalidUnicode: the first bad byte or code unit.
   char32_t character = 0;
+
+  constexpr bool operator==(const Issue &) const = default;
 };
 
 // A short English description of the problem, without the position.

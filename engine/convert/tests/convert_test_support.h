@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,14 @@ inline std::u16string ComposeTamil(std::u16string_view text) {
     out += c;
   }
   return out;
+}
+
+// Issues print as "offset+length problem U+character" in test failures.
+inline void PrintTo(const Issue &issue, std::ostream *os) {
+  char b[48];
+  std::snprintf(b, sizeof b, "%zu+%zu problem %d U+%04X", issue.offset, issue.length,
+                static_cast<int>(issue.problem), static_cast<unsigned>(issue.character));
+  *os << b;
 }
 
 inline std::string Hex(const Bytes &bytes) {

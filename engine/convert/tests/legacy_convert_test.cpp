@@ -261,13 +261,7 @@ TEST(LegacyConvert, BadInputIsReportedWithItsPositionAndReplaced) {
     SCOPED_TRACE(c.what);
     const auto r = ToUnicode(c.encoding, c.in);
     EXPECT_EQ(Points(r.text), Points(c.out));
-    ASSERT_EQ(r.issues.size(), c.issues.size());
-    for (std::size_t i = 0; i < c.issues.size(); ++i) {
-      EXPECT_EQ(r.issues[i].offset, c.issues[i].offset);
-      EXPECT_EQ(r.issues[i].length, c.issues[i].length);
-      EXPECT_EQ(r.issues[i].problem, c.issues[i].problem);
-      EXPECT_EQ(r.issues[i].character, c.issues[i].character);
-    }
+    EXPECT_EQ(r.issues, c.issues);
   }
 
   struct Utf8Case {
@@ -326,26 +320,17 @@ TEST(LegacyConvert, BadInputIsReportedWithItsPositionAndReplaced) {
     SCOPED_TRACE(c.what);
     const auto r = testing::Utf8ToLegacy(c.encoding, c.in);
     EXPECT_EQ(Hex(r.text), Hex(c.out));
-    ASSERT_EQ(r.issues.size(), c.issues.size());
-    for (std::size_t i = 0; i < c.issues.size(); ++i) {
-      EXPECT_EQ(r.issues[i].offset, c.issues[i].offset);
-      EXPECT_EQ(r.issues[i].length, c.issues[i].length);
-      EXPECT_EQ(r.issues[i].problem, c.issues[i].problem);
-      EXPECT_EQ(r.issues[i].character, c.issues[i].character);
-    }
+    EXPECT_EQ(r.issues, c.issues);
   }
 }
 
 TEST(LegacyConvert, Utf16InputCountsCodeUnits) {
   const auto r = ToLegacy(kEncodingTsc, u"\u0B95\U0001F600\xD800x\u0B95\u0BC1");
   EXPECT_EQ(Hex(r.text), Hex({0xB8, '?', '?', 'x', 0xCC}));
-  ASSERT_EQ(r.issues.size(), 2u);
-  EXPECT_EQ(r.issues[0].offset, 1u);
-  EXPECT_EQ(r.issues[0].length, 2u);
-  EXPECT_EQ(r.issues[0].problem, Problem::NotInEncoding);
-  EXPECT_EQ(r.issues[1].offset, 3u);
-  EXPECT_EQ(r.issues[1].problem, Problem::InvalidUnicode);
-  // Joiners have no glyph; the typewriters' lone prefix sign keeps its own.
+  const std::vector<Issue> expected = {{1, 2, Problem::NotInEncoding, 0x1F600},
+                                       {3, 1, Problem::InvalidUnicode, 0xD800}};
+  EXPECT_EQ(r.issues, expected);
+  // Joiners have no glyph of their own.
   EXPECT_EQ(Hex(ToLegacy(kEncodingTsc, u"\u200D\u0B95\u200C").text), Hex({0xB8}));
 }
 
