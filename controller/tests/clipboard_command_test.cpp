@@ -95,16 +95,18 @@ TEST_F(ClipboardTest, TrayMenuItemConvertsWithTheStoredEncoding) {
   settings::CSettingsKey<char> key;
   ASSERT_TRUE(key.OpenPath(settings::kNalviPath.Get<char>(), true));
   ASSERT_TRUE(key.PutInt(settings::names::kEncoding.Get<char>(), 3));
-  PutUnicode(u"கி");
   test::CPanelDriver run(EngineBinding{}, test::NoSplash(), kLanguageEnglish, 2, 60);
-  run.Run({[](CMainPanel &p) {
+  run.Run({[this](CMainPanel &p) {
     EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_CONVERT), "Convert Clipboard");
+    // Put and read within one step: Wine mirrors the clipboard to the X display and may take
+    // it back from there while the window starts.
+    PutUnicode(u"கி");
     ::SendMessageA(p.Hwnd(), WM_COMMAND, ID_TRAY_CONVERT, 0);
     EXPECT_EQ(p.InfoTip().Text(), "Clipboard text converted\nfrom Unicode to TAM.");
     EXPECT_TRUE(::IsWindowVisible(p.InfoTip().Hwnd()));
+    // TAM writes KA with I as its one glyph.
+    EXPECT_EQ(Get<char>(CF_TEXT), "\x41");
   }});
-  // TAM writes KA with I as its one glyph.
-  EXPECT_EQ(Get<char>(CF_TEXT), "\x41");
   EXPECT_TRUE(key.RemoveValue(settings::names::kEncoding.Get<char>()));
 }
 
