@@ -2,6 +2,7 @@
 
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
+#include "controller/clipboard_command.h"
 #include "controller/launcher.h"
 #include "controller/pages/config_page.h"
 #include "controller/resource.h"
@@ -354,8 +355,11 @@ void CMainPanel::ToggleToTray() {
 
 void CMainPanel::ShowStatusBalloon() {
   const ControllerTexts &texts = TextsFor(ui_.language);
-  const std::string text = BalloonText(texts, EncodingCaption(settings_.encoding),
-                                       ToggleKeyCaption(settings_.toggleKey));
+  ShowBalloon(BalloonText(texts, EncodingCaption(settings_.encoding),
+                          ToggleKeyCaption(settings_.toggleKey)));
+}
+
+void CMainPanel::ShowBalloon(const std::string &text) {
   infoTip_.SetColor(ToColorRef(ui_.Colours().Shade(1)), ToColorRef(ui_.Colours().Shade(6)));
   infoTip_.SetFont(ui_.font.Get());
   if (infoTip_.Hwnd() != nullptr) ::RedrawWindow(infoTip_.Hwnd(), nullptr, nullptr, RDW_UPDATENOW);
@@ -419,6 +423,9 @@ bool CMainPanel::OnCommand(int id, int, HWND) {
     return true;
   case IDC_MANUAL:
   case ID_TRAY_HELP: OpenUserManual(Hwnd(), programFolder_, ui_.language); return true;
+  case ID_TRAY_CONVERT:
+    ShowBalloon(ConvertClipboard(Hwnd(), settings_.encoding, ui_.language));
+    return true;
   default: break;
   }
   for (std::size_t page = 0; page < kPageButtons.size(); ++page) {

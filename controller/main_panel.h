@@ -134,6 +134,7 @@ private:
   void OnOnOff(bool on);
   LRESULT OnTrayEvent(LPARAM mouseMessage);
   void ShowStatusBalloon();
+  void ShowBalloon(const std::string &text);
   void ShowTrayMenu();
   RECT TrayRect() const;
   HBRUSH LabelBrush(HWND label, HDC dc);

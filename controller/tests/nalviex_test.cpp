@@ -33,10 +33,11 @@ TEST(BCMenu, TrayMenuIsOwnerDrawnInTwoColours) {
   ASSERT_TRUE(menu.LoadMenu(IDR_TRAY_MENU));
   HMENU popup = menu.GetSubMenu(0);
   ASSERT_NE(popup, nullptr);
-  const UINT expected[] = {ID_TRAY_SHOWHIDE, 0, ID_TRAY_SORVANAM, ID_TRAY_MEVRATA, ID_TRAY_KEYBOARD,
-                           ID_TRAY_HELP,     0, ID_TRAY_EXIT};
-  ASSERT_EQ(::GetMenuItemCount(popup), 8);
-  for (UINT i = 0; i < 8; ++i) {
+  const UINT expected[] = {
+      ID_TRAY_SHOWHIDE, 0, ID_TRAY_SORVANAM, ID_TRAY_MEVRATA, ID_TRAY_KEYBOARD, ID_TRAY_CONVERT,
+      ID_TRAY_HELP,     0, ID_TRAY_EXIT};
+  ASSERT_EQ(::GetMenuItemCount(popup), 9);
+  for (UINT i = 0; i < 9; ++i) {
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA;
