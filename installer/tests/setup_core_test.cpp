@@ -41,8 +41,7 @@ TEST(SetupCore, SuiteProgramsOfAFolder) {
       {L"C:\\\u0BA8\u0BB2\u0BCD\u0BB5\u0BBF\\Nalvi.exe", L"C:\\\u0BA8\u0BB2\u0BCD", false},
   };
   for (const ProgramCase &c : cases)
-    EXPECT_EQ(IsSuiteProgramIn(c.image, c.folder), c.belongs)
-        << std::wstring(c.image).size() << " chars: image/folder case " << (&c - cases);
+    EXPECT_EQ(IsSuiteProgramIn(c.image, c.folder), c.belongs) << "case " << (&c - cases);
 }
 
 TEST(SetupCore, RequestsAreReadStrictly) {
@@ -69,6 +68,51 @@ TEST(SetupCore, RequestsAreReadStrictly) {
     else
       EXPECT_TRUE(r.folder.empty());
   }
+}
+
+TEST(SetupCore, FontUsageCounts) {
+  // Installing: a fresh font gets one use; a font that was there without a count keeps one for
+  // its unknown owner; a counted font gains one.
+  EXPECT_EQ(UsesAfterInstall(0, false), 1);
+  EXPECT_EQ(UsesAfterInstall(0, true), 2);
+  EXPECT_EQ(UsesAfterInstall(-3, true), 2);
+  EXPECT_EQ(UsesAfterInstall(1, true), 2);
+  EXPECT_EQ(UsesAfterInstall(4, false), 5);
+  // Removing: only the last use takes the font away; a font without a count stays untouched.
+  struct ReleaseCase {
+    int uses, left;
+    bool remove;
+  };
+  for (const ReleaseCase &c :
+       {ReleaseCase{1, 0, true}, ReleaseCase{2, 1, false}, ReleaseCase{7, 6, false},
+        ReleaseCase{0, 0, false}, ReleaseCase{-1, 0, false}}) {
+    const FontRelease r = ReleaseFontUse(c.uses);
+    EXPECT_EQ(r.uses, c.left) << c.uses;
+    EXPECT_EQ(r.removeFont, c.remove) << c.uses;
+  }
+  // Installing and removing again leaves the count as it was.
+  for (int before : {0, 1, 3}) {
+    const FontRelease r = ReleaseFontUse(UsesAfterInstall(before, before > 0));
+    EXPECT_EQ(r.uses, before);
+    EXPECT_FALSE(r.removeFont && before > 0);
+  }
+}
+
+TEST(SetupCore, RegistrationOfTheSuitesFontFile) {
+  const char *fonts = "C:\\WINDOWS\\Fonts";
+  const char *target = "C:\\WINDOWS\\Fonts\\TSCNalvi.TTF";
+  struct NameCase {
+    const char *registered;
+    bool ours;
+  };
+  for (const NameCase &c : {NameCase{"TSCNalvi.TTF", true}, NameCase{"tscnalvi.ttf", true},
+                            NameCase{"C:\\Windows\\Fonts\\TSCNalvi.TTF", true},
+                            NameCase{"C:/Windows/Fonts/TSCNalvi.TTF", true},
+                            // Another program's file for the same face.
+                            NameCase{"TSCNalvi2.TTF", false},
+                            NameCase{"D:\\Other\\TSCNalvi.TTF", false}, NameCase{"", false}})
+    EXPECT_EQ(RegistrationNames(c.registered, target, fonts), c.ours) << c.registered;
+  EXPECT_TRUE(RegistrationNames("TSCNalvi.TTF", target, "C:\\WINDOWS\\Fonts\\"));
 }
 
 } // namespace
