@@ -86,9 +86,6 @@ Var UiFont        ; the Tamil font file loaded for the setup's own windows, or e
 !define MUI_LANGDLL_REGISTRY_ROOT HKLM
 !define MUI_LANGDLL_REGISTRY_KEY "${UNINST_KEY}"
 !define MUI_LANGDLL_REGISTRY_VALUENAME "InstallerLanguage"
-!define MUI_LANGDLL_WINDOWTITLE "${PRODUCT}"
-!define MUI_LANGDLL_INFO "Please select a language. / மொழியைத் தேர்ந்தெடுங்கள்."
-!define LANGFILE_LANGDLL_FMT "%ENGNAME% - %NATIVENAME%"
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${NALVI_LICENSE}"
@@ -407,9 +404,21 @@ Function .onInit
   ${ElseIf} $R1 == "en"
     StrCpy $LANGUAGE ${LANG_ENGLISH}
   ${ElseIf} $Silent == 0
-    File "/oname=$PLUGINSDIR\UNINalvi.TTF" "${NALVI_UIFONT}"
-    !insertmacro NALVI_LOAD_UI_FONT ""
-    !insertmacro MUI_LANGDLL_DISPLAY
+    ; The language dialog: the language of an upgraded installation without asking; the
+    ; dialog itself is set in the suite's font so that the Tamil name is readable everywhere.
+    ReadRegStr $R1 HKLM "${UNINST_KEY}" "InstallerLanguage"
+    ${If} $R1 == ""
+      File "/oname=$PLUGINSDIR\UNINalvi.TTF" "${NALVI_UIFONT}"
+      !insertmacro NALVI_LOAD_UI_FONT ""
+      LangDLL::LangDialog "${PRODUCT}" "Please select a language.$\r$\nமொழியைத் தேர்ந்தெடுங்கள்." \
+        2F "English" ${LANG_ENGLISH} "தமிழ் (Tamil)" ${LANG_TAMIL} 10 UNINalvi
+      Pop $R1
+      ${If} $R1 == "cancel"
+        SetErrorLevel 1
+        Quit
+      ${EndIf}
+    ${EndIf}
+    StrCpy $LANGUAGE $R1
   ${EndIf}
   ${If} $Silent == 0
   ${AndIf} $UiFont == ""
