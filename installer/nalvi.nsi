@@ -7,6 +7,7 @@
 ;   NALVI_ICON      the program icon
 ;   NALVI_LICENSE   the licence shown on the licence page
 ;   NALVI_UIFONT    the suite's Unicode font, loaded for the Tamil pages
+;   NALVI_HAS_X64   defined when the list carries the 64-bit host and engine
 ;
 ; Command line (besides NSIS's own /S and /D=folder):
 ;   /LANG=en|ta       the setup's language without asking
@@ -262,19 +263,23 @@ FunctionEnd
   File "/oname=${NAME}" "${SOURCE}"
 !macroend
 
+; Moves an installed file aside into STAGE_OLD; a failure is kept in $Failure.
+!macro NALVI_MOVE_ASIDE DIR NAME
+  ${If} $Failure == ""
+  ${AndIf} ${FileExists} "$INSTDIR\${DIR}${NAME}"
+    CreateDirectory "$INSTDIR\${STAGE_OLD}\${DIR}"
+    ClearErrors
+    Rename "$INSTDIR\${DIR}${NAME}" "$INSTDIR\${STAGE_OLD}\${DIR}${NAME}"
+    ${If} ${Errors}
+      StrCpy $Failure "$INSTDIR\${DIR}${NAME}"
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 ; Moves an old file aside and the new one in; the first failure is kept in $Failure and ends
 ; the moving.
 !macro NALVI_SWAP DIR NAME SOURCE
-  ${If} $Failure == ""
-    ${If} ${FileExists} "$INSTDIR\${DIR}${NAME}"
-      CreateDirectory "$INSTDIR\${STAGE_OLD}\${DIR}"
-      ClearErrors
-      Rename "$INSTDIR\${DIR}${NAME}" "$INSTDIR\${STAGE_OLD}\${DIR}${NAME}"
-      ${If} ${Errors}
-        StrCpy $Failure "$INSTDIR\${DIR}${NAME}"
-      ${EndIf}
-    ${EndIf}
-  ${EndIf}
+  !insertmacro NALVI_MOVE_ASIDE "${DIR}" "${NAME}"
   ${If} $Failure == ""
     CreateDirectory "$INSTDIR\${DIR}"
     ClearErrors
@@ -293,6 +298,23 @@ FunctionEnd
   ${If} ${FileExists} "$INSTDIR\${STAGE_OLD}\${DIR}${NAME}"
     Rename "$INSTDIR\${STAGE_OLD}\${DIR}${NAME}" "$INSTDIR\${DIR}${NAME}"
   ${EndIf}
+!macroend
+
+; Puts back a file that NALVI_MOVE_ASIDE moved away.
+!macro NALVI_PUT_BACK DIR NAME
+  ${If} ${FileExists} "$INSTDIR\${STAGE_OLD}\${DIR}${NAME}"
+  ${AndIfNot} ${FileExists} "$INSTDIR\${DIR}${NAME}"
+    Rename "$INSTDIR\${STAGE_OLD}\${DIR}${NAME}" "$INSTDIR\${DIR}${NAME}"
+  ${EndIf}
+!macroend
+
+; A package without the 64-bit host retires the host of an earlier installation with the old
+; files, so that no stale host stays beside newer programs.
+!macro NALVI_RETIRED_HOST ACTION
+  !ifndef NALVI_HAS_X64
+    !insertmacro ${ACTION} "" "NalviHost64.exe"
+    !insertmacro ${ACTION} "x64\" "NEngine40.dll"
+  !endif
 !macroend
 
 !macro NALVI_FILE DIR NAME SOURCE
@@ -319,10 +341,12 @@ Section "$(SecSuite)" SEC_SUITE
 
   ; 2. The new files into place; on any failure the old ones come back.
   StrCpy $Failure ""
+  !insertmacro NALVI_RETIRED_HOST NALVI_MOVE_ASIDE
   !insertmacro NALVI_FOR_EACH_FILE NALVI_SWAP
   ${If} $Failure != ""
     DetailPrint "Could not replace $Failure; restoring the installed version"
     !insertmacro NALVI_FOR_EACH_FILE NALVI_ROLLBACK
+    !insertmacro NALVI_RETIRED_HOST NALVI_PUT_BACK
     SetOutPath "$INSTDIR"
     RMDir /r "$INSTDIR\${STAGE_NEW}"
     RMDir /r "$INSTDIR\${STAGE_OLD}"
@@ -506,6 +530,9 @@ Section "un.$(SecSuite)" SEC_UN_SUITE
   RMDir /r "${SM_FOLDER}"
 
   !insertmacro NALVI_FOR_EACH_FILE NALVI_REMOVE
+  ; The 64-bit host and engine whenever they are there (an earlier package may have had them).
+  Delete /REBOOTOK "$INSTDIR\NalviHost64.exe"
+  Delete /REBOOTOK "$INSTDIR\x64\NEngine40.dll"
   RMDir /r "$INSTDIR\${STAGE_NEW}"
   RMDir /r /REBOOTOK "$INSTDIR\${STAGE_OLD}"
   RMDir "$INSTDIR\x64"

@@ -262,6 +262,21 @@ private:
   HWND main_ = nullptr;
 };
 
+bool PackageHasHost() {
+  for (const std::string &file : PackagedFiles())
+    if (file == "NalviHost64.exe") return true;
+  return false;
+}
+
+// Puts made-up 64-bit host files into the installation, as an earlier package with the host
+// would have left them (only where the package has none of its own).
+void PlantEarlierHost() {
+  if (PackageHasHost()) return;
+  ::CreateDirectoryA((InstallFolder() + "\\x64").c_str(), nullptr);
+  for (const char *file : {"\\NalviHost64.exe", "\\x64\\NEngine40.dll"})
+    std::ofstream(InstallFolder() + file, std::ios::binary) << "earlier host";
+}
+
 std::string InstalledNalviCommand() {
   return "\"" + InstallFolder() + "\\Nalvi.exe\" -nosp";
 }
@@ -420,11 +435,15 @@ TEST_F(Installer, UpgradeClosesTheRunningControllerAndKeepsSettings) {
   const std::string dir = InstallFolder();
   // A damaged manual shows that the files are really replaced.
   { std::ofstream(dir + "\\ENalviMan.pdf", std::ios::binary | std::ios::trunc); }
+  PlantEarlierHost();
   CInstalledNalvi nalvi(InstalledNalviCommand());
   ASSERT_NE(nalvi.Main(), nullptr);
 
   EXPECT_EQ(RunSetup("/S"), 0);
   EXPECT_FALSE(nalvi.Running()) << "the controller was closed for the upgrade";
+  // The 64-bit host is there exactly when the package carries it.
+  EXPECT_EQ(Exists(dir + "\\NalviHost64.exe"), PackageHasHost());
+  EXPECT_EQ(Exists(dir + "\\x64\\NEngine40.dll"), PackageHasHost());
   for (const std::string &file : PackagedFiles())
     EXPECT_TRUE(Exists(dir + "\\" + file)) << file;
   EXPECT_GT(ReadFile(dir + "\\ENalviMan.pdf").size(), 1000u);
@@ -483,6 +502,8 @@ TEST_F(Installer, SilentUninstallLeavesOnlySettingsAndSharedFonts) {
   // Another program registered the same file as the first font.
   const controller::SuiteFont &shared = controller::kSuiteFonts[0];
   SetFontUses(shared, 2);
+  // The host goes whenever it is there, also one an earlier package left.
+  PlantEarlierHost();
   CInstalledNalvi nalvi(InstalledNalviCommand());
   ASSERT_NE(nalvi.Main(), nullptr);
 
