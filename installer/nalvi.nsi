@@ -28,8 +28,6 @@ RequestExecutionLevel admin
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
-!include x64.nsh
-!include WinMessages.nsh
 
 !define PRODUCT "Nalvi 4.0"
 !define VERSION "4.0"
@@ -112,8 +110,6 @@ LangString SecAutoStart ${LANG_ENGLISH} "Start Nalvi when Windows starts"
 LangString SecAutoStart ${LANG_TAMIL} "விண்டோஸ் தொடங்கும்போது நல்வியைத் தொடங்கு"
 LangString SecRemoveSettings ${LANG_ENGLISH} "Also remove my settings"
 LangString SecRemoveSettings ${LANG_TAMIL} "என் அமைப்புகளையும் நீக்கு"
-LangString ManualEnglish ${LANG_ENGLISH} "Nalvi User Manual (English)"
-LangString ManualEnglish ${LANG_TAMIL} "Nalvi User Manual (English)"
 LangString UninstallLink ${LANG_ENGLISH} "Uninstall Nalvi"
 LangString UninstallLink ${LANG_TAMIL} "நல்வியை நீக்கு"
 LangString MsgNotAdmin ${LANG_ENGLISH} "Nalvi 4.0 is installed for all users of this computer. Please run setup as an administrator."
