@@ -188,6 +188,16 @@ Function .onGUIEnd
   !insertmacro NALVI_RELEASE_UI_FONT
 FunctionEnd
 
+; A file that could not be extracted stops the setup before any installed file was touched:
+; the half-extracted new files go, and the folders this setup created if they are empty.
+Function .onInstFailed
+  SetOutPath "$TEMP"
+  RMDir /r "$INSTDIR\${STAGE_NEW}"
+  ${If} $KeptAncestor != ""
+    Call UnprobeFolder
+  ${EndIf}
+FunctionEnd
+
 Function SkipFolderOnUpgrade
   ${If} $ExistingDir != ""
     Abort
