@@ -24,11 +24,13 @@
 namespace nalvi::installer {
 namespace {
 
+using controller::program_test::ClearNotepadText;
+using controller::program_test::CNalvi;
 using controller::program_test::CProcess;
-using controller::program_test::FindMain;
-using controller::program_test::FindMainWindow;
+using controller::program_test::PressAltK;
 using controller::program_test::Pump;
 using controller::program_test::PumpUntil;
+using controller::program_test::TypeKaa;
 
 constexpr int kSetupMilliseconds = 120000;
 constexpr const char *kUninstallKey =
@@ -234,34 +236,6 @@ std::string Narrow(const std::wstring &text) {
   return out;
 }
 
-// The installed controller, started as its shortcut starts it, until its main window is up.
-class CInstalledNalvi : public CProcess {
-public:
-  explicit CInstalledNalvi(const std::string &commandLine) : CProcess(commandLine) {
-    OnClose([this] {
-      if (main_ != nullptr) ::PostMessageA(main_, WM_CLOSE, 0, 0);
-    });
-    PumpUntil(
-        [this] {
-          FindMain find{Pid(), nullptr};
-          ::EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&find));
-          main_ = find.found;
-          return main_ != nullptr || !Running();
-        },
-        30000);
-    PumpUntil(
-        [this] {
-          return main_ == nullptr || !ui::GetText(::GetDlgItem(main_, IDC_ENCODING_TEXT)).empty();
-        },
-        20000);
-    Pump(500);
-  }
-  HWND Main() const { return main_; }
-
-private:
-  HWND main_ = nullptr;
-};
-
 bool PackageHasHost() {
   for (const std::string &file : PackagedFiles())
     if (file == "NalviHost64.exe") return true;
@@ -275,10 +249,6 @@ void PlantEarlierHost() {
   ::CreateDirectoryA((InstallFolder() + "\\x64").c_str(), nullptr);
   for (const char *file : {"\\NalviHost64.exe", "\\x64\\NEngine40.dll"})
     std::ofstream(InstallFolder() + file, std::ios::binary) << "earlier host";
-}
-
-std::string InstalledNalviCommand() {
-  return "\"" + InstallFolder() + "\\Nalvi.exe\" -nosp";
 }
 
 // Nothing of the suite outside the user's settings: files, shortcuts, entries, fonts.
@@ -381,10 +351,14 @@ TEST_F(Installer, SilentInstallPutsEverythingInPlace) {
 }
 
 TEST_F(Installer, StartMenuNalviTypesTamilIntoNotepad) {
+  // The program and arguments of the shortcut the Start menu starts.
   const Shortcut link = ReadShortcut(StartMenuFolder() + L"\\Nalvi.lnk");
-  ASSERT_FALSE(link.target.empty());
+  const std::string target = Narrow(link.target);
+  const std::size_t cut = target.rfind('\\');
+  ASSERT_NE(cut, std::string::npos);
+  ASSERT_EQ(::lstrcmpiA(target.substr(cut).c_str(), "\\Nalvi.exe"), 0) << target;
   StoreInt("Encoding", 0); // UNICODE: the letters arrive as they are
-  CInstalledNalvi nalvi("\"" + Narrow(link.target) + "\" " + Narrow(link.arguments) + " -nosp");
+  CNalvi nalvi(target.substr(0, cut), Narrow(link.arguments) + " -nosp");
   ASSERT_NE(nalvi.Main(), nullptr) << "the installed controller's window";
 
   char system[MAX_PATH] = {};
@@ -408,25 +382,10 @@ TEST_F(Installer, StartMenuNalviTypesTamilIntoNotepad) {
   notepad.OnClose([frame] { ::PostMessageA(frame, WM_CLOSE, 0, 0); });
 
   // Alt+K switches Tamil on in notepad; k, a, a make KA with the AA sign (Phonetic).
-  ::PostMessageA(edit, WM_SYSKEYDOWN, 'K', 0x20250001);
-  ::PostMessageA(edit, WM_SYSKEYUP, 'K', static_cast<LPARAM>(0xE0250001u));
+  PressAltK(edit);
   Pump(500);
-  for (char c : {'k', 'a', 'a'}) {
-    ::PostMessageA(edit, WM_CHAR, static_cast<WPARAM>(c), static_cast<LPARAM>(1u | (0x25u << 16)));
-    Pump(200);
-  }
-  std::wstring text;
-  PumpUntil(
-      [&] {
-        wchar_t buffer[64] = {};
-        ::SendMessageW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer));
-        text = buffer;
-        return text == L"\u0B95\u0BBE";
-      },
-      5000);
-  EXPECT_EQ(text, L"\u0B95\u0BBE");
-  ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-  ::SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+  EXPECT_EQ(TypeKaa(edit), L"\u0B95\u0BBE");
+  ClearNotepadText(edit);
 }
 
 TEST_F(Installer, UpgradeClosesTheRunningControllerAndKeepsSettings) {
@@ -436,7 +395,7 @@ TEST_F(Installer, UpgradeClosesTheRunningControllerAndKeepsSettings) {
   // A damaged manual shows that the files are really replaced.
   { std::ofstream(dir + "\\ENalviMan.pdf", std::ios::binary | std::ios::trunc); }
   PlantEarlierHost();
-  CInstalledNalvi nalvi(InstalledNalviCommand());
+  CNalvi nalvi(InstallFolder(), "-nosp");
   ASSERT_NE(nalvi.Main(), nullptr);
 
   EXPECT_EQ(RunSetup("/S"), 0);
@@ -480,7 +439,7 @@ TEST_F(Installer, UpgradeMeetingAFileInUseKeepsTheInstalledVersion) {
   EXPECT_FALSE(Exists(dir + "\\~setup-old"));
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   // The old version still works.
-  CInstalledNalvi nalvi(InstalledNalviCommand());
+  CNalvi nalvi(InstallFolder(), "-nosp");
   EXPECT_NE(nalvi.Main(), nullptr);
 }
 
@@ -504,7 +463,7 @@ TEST_F(Installer, SilentUninstallLeavesOnlySettingsAndSharedFonts) {
   SetFontUses(shared, 2);
   // The host goes whenever it is there, also one an earlier package left.
   PlantEarlierHost();
-  CInstalledNalvi nalvi(InstalledNalviCommand());
+  CNalvi nalvi(InstallFolder(), "-nosp");
   ASSERT_NE(nalvi.Main(), nullptr);
 
   Uninstall("");
