@@ -468,4 +468,14 @@ int SetFontFile(std::string_view registrationName, std::string_view path) {
   return status == ERROR_SUCCESS ? 1 : 0;
 }
 
+int UnsetFontFile(std::string_view registrationName) {
+  if (registrationName.empty()) return 0;
+  HKEY key = OpenFontsKey(KEY_SET_VALUE);
+  if (key == nullptr) return 0;
+  const std::string name(registrationName);
+  const LONG status = ::RegDeleteValueA(key, name.c_str());
+  ::RegCloseKey(key);
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? 1 : 0;
+}
+
 } // namespace nalvi::controller

@@ -119,5 +119,8 @@ bool GetWinVer(std::string &name, int &code);
 // success, 0 otherwise.
 int GetFontFile(std::string_view face, std::string &displayName, std::string &file);
 int SetFontFile(std::string_view registrationName, std::string_view path);
+// Removes the registration `registrationName` from the system's font list; 1 when it is gone
+// afterwards (also when there was none), 0 otherwise.
+int UnsetFontFile(std::string_view registrationName);
 
 } // namespace nalvi::controller

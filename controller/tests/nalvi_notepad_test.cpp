@@ -70,27 +70,11 @@ TEST_F(NalviProgram, TypingInNotepadGivesTamil) {
   // Alt+K switches the engine on in notepad; then k, a, a make KA with the AA sign (Phonetic).
   ASSERT_TRUE(PumpUntil([&] { return tray_.Count(NIM_ADD) >= 1; }, 5000));
   const int before = tray_.Count(NIM_MODIFY);
-  ::PostMessageA(edit, WM_SYSKEYDOWN, 'K', 0x20250001);
-  ::PostMessageA(edit, WM_SYSKEYUP, 'K', static_cast<LPARAM>(0xE0250001u));
+  PressAltK(edit);
   EXPECT_TRUE(PumpUntil([&] { return tray_.Count(NIM_MODIFY) > before; }, 5000))
       << "the hot key reached the engine in notepad";
-  for (char c : {'k', 'a', 'a'}) {
-    ::PostMessageA(edit, WM_CHAR, static_cast<WPARAM>(c), static_cast<LPARAM>(1u | (0x25u << 16)));
-    Pump(200);
-  }
-  std::wstring text;
-  PumpUntil(
-      [&] {
-        wchar_t buffer[64] = {};
-        ::SendMessageW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer));
-        text = buffer;
-        return text == L"\u0B95\u0BBE";
-      },
-      5000);
-  EXPECT_EQ(text, L"\u0B95\u0BBE");
-  // Notepad asks about unsaved text on close: empty it first.
-  ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-  ::SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+  EXPECT_EQ(TypeKaa(edit), L"\u0B95\u0BBE");
+  ClearNotepadText(edit);
 }
 
 } // namespace

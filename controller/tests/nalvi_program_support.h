@@ -137,7 +137,11 @@ private:
 
 class CNalvi : public CProcess {
 public:
-  explicit CNalvi(const std::string &arguments) : CProcess(CommandLine(arguments)) {
+  // Nalvi.exe of the test's own folder.
+  explicit CNalvi(const std::string &arguments) : CNalvi(BinFolder(), arguments) {}
+  // Nalvi.exe of another folder (an installation of the suite).
+  CNalvi(const std::string &folder, const std::string &arguments)
+      : CProcess(CommandLine(folder, arguments)) {
     OnClose([this] {
       if (main_ != nullptr) ::PostMessageA(main_, WM_CLOSE, 0, 0);
     });
@@ -161,14 +165,47 @@ public:
   HWND Item(int id) const { return ::GetDlgItem(main_, id); }
 
 private:
-  static std::string CommandLine(const std::string &arguments) {
+  static std::string CommandLine(const std::string &folder, const std::string &arguments) {
     std::string line(1, '"');
-    line.append(BinFolder()).append("\\Nalvi.exe\" ").append(arguments);
+    line.append(folder).append("\\Nalvi.exe\" ").append(arguments);
     return line;
   }
 
   HWND main_ = nullptr;
 };
+
+// --- Typing into notepad ---
+
+// Alt+K in a window of another process, as the keyboard gives it: the engine's toggle key.
+inline void PressAltK(HWND edit) {
+  ::PostMessageA(edit, WM_SYSKEYDOWN, 'K', 0x20250001);
+  ::PostMessageA(edit, WM_SYSKEYUP, 'K', static_cast<LPARAM>(0xE0250001u));
+}
+
+// Types k, a, a into an edit window as keyboard characters; its text once it reads KA with the
+// AA sign (what the Phonetic layout makes of them in UNICODE), or when the bound is up.
+inline std::wstring TypeKaa(HWND edit) {
+  for (char c : {'k', 'a', 'a'}) {
+    ::PostMessageA(edit, WM_CHAR, static_cast<WPARAM>(c), static_cast<LPARAM>(1u | (0x25u << 16)));
+    Pump(200);
+  }
+  std::wstring text;
+  PumpUntil(
+      [&] {
+        wchar_t buffer[64] = {};
+        ::SendMessageW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer));
+        text = buffer;
+        return text == L"\u0B95\u0BBE";
+      },
+      5000);
+  return text;
+}
+
+// Notepad asks about unsaved text on close: empty it first.
+inline void ClearNotepadText(HWND edit) {
+  ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  ::SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+}
 
 // --- Settings ---
 
