@@ -37,7 +37,6 @@ struct EngineProcessState {
   AppClass appClass{};
   CodeTable codeTable{};
   OutputBuffer outputBuffer{};
-  std::uint8_t lastCode = 0;
   std::uint32_t phoneticState = 0;
   KeyboardStateBuffer keyboardState{};
   // The encoding the code table was built for (-1 before activation): a key that finds

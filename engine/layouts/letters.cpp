@@ -96,7 +96,6 @@ void Writer::EmitBytes(int erase, const Units &bytes) {
     for (std::size_t i = 0; i < n; ++i)
       echo_->Add(buffer[i]);
   }
-  Remember(bytes);
 }
 
 void Writer::EmitUnicode(int erase, const Units &units) {
@@ -140,7 +139,6 @@ void Writer::EmitUnicode(int erase, const Units &units) {
     erase = 0;
     firstRun = false;
   }
-  Remember(units);
 }
 
 void Writer::PassAs(char character) {
@@ -157,12 +155,6 @@ void Writer::PassAs(char character) {
   buffer[0] = bytes.unit[0];
   context_.delivery.ByteOutput(std::span<const std::uint8_t>(buffer.data(), 1), 0);
   if (echo_ != nullptr) echo_->Add(buffer[0]);
-}
-
-void Writer::Remember(const Units &units) {
-  if (units.length > 0 && units.unit[units.length - 1] != kJoinerUnit) {
-    context_.process.lastCode = units.unit[units.length - 1];
-  }
 }
 
 } // namespace nalvi::engine::layouts

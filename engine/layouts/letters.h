@@ -151,7 +151,6 @@ public:
 
 private:
   void EmitUnicode(int erase, const Units &units);
-  void Remember(const Units &units);
 
   KeyContext &context_;
   const OutputPath &path_;
