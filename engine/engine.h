@@ -39,6 +39,7 @@ struct EngineProcessState {
   OutputBuffer outputBuffer{};
   std::uint32_t phoneticState = 0;
   KeyboardStateBuffer keyboardState{};
+  OwnKeys ownKeys{};
   // The encoding the code table was built for (-1 before activation): a key that finds
   // another encoding selected rebuilds the table first.
   std::int8_t tableEncoding = -1;
@@ -103,7 +104,8 @@ public:
 
   // A delivery over this process's class and table, for `message`.
   Delivery DeliveryFor(HookMessage &message) {
-    return Delivery(platform_, process_.appClass, shared_, process_.codeTable, message);
+    return Delivery(platform_, process_.appClass, shared_, process_.codeTable, message,
+                    process_.ownKeys);
   }
 
 private:

@@ -19,19 +19,22 @@ std::intptr_t Layouts::HandleKey(KeyContext &context) {
   const AppClass &app = process.appClass;
   const auto lParam = static_cast<std::uintptr_t>(m.lParam);
 
+  // The engine's own key strokes come back through the message loop: they change nothing.
+  if (process.ownKeys.Recognise(m)) return context.nextResult;
+
   if (m.message == kWmKeyDown) {
     const std::uintptr_t vk = m.wParam;
     if (vk == kVkBack || vk == kVkTab || vk == kVkReturn || (vk >= kVkLeft && vk <= kVkDown)) {
       // The caret moves or text goes away: nothing written before may be combined with. The
-      // engine's own posted backspaces carry lParam 0; Eudora's come back as synthetic key
-      // strokes, so there Backspace is no sign of the user's hand.
-      if (m.lParam != 0 && !(app.eudora != 0 && vk == kVkBack)) {
-        memory_.Forget();
-        memory_.caretPending = false;
-        memory_.afterNavigation = true;
-        process.outputBuffer.tamil99Unicode = {};
-        process.outputBuffer.tamil99EightBit = {};
-        process.phoneticState = kPhoneticNone;
+      // key-downs the engine posts itself carry lParam 0.
+      if (m.lParam != 0) {
+        if (app.isSoffice != 0 && (vk == kVkTab || vk == kVkReturn)) {
+          // isSoffice's characters are not taken: its Tab and Enter key-downs are the characters.
+          ControlCharacter(context, vk == kVkTab ? '\t' : '\r');
+        } else {
+          Reset(context);
+          memory_.afterNavigation = true;
+        }
       }
       return context.nextResult;
     }
@@ -71,20 +74,42 @@ std::intptr_t Layouts::HandleKey(KeyContext &context) {
   m.wParam = character;
   const char key = static_cast<char>(character);
   if (character < 0x20 || character == 0x7F) {
-    // Backspace, Enter and the other control characters pass; what was written before may be
-    // gone or on another line.
-    memory_.Forget();
-    memory_.caretPending = false;
-    if (character == '\t') memory_.last = Letter::OfKind(Kind::kSpace);
-    process.outputBuffer.tamil99Unicode.afterConsonant = 0;
-    process.outputBuffer.tamil99EightBit.afterConsonant = 0;
+    ControlCharacter(context, key);
   } else {
     Translate(context, key);
+    memory_.afterNavigation = false;
   }
-  memory_.afterNavigation = false;
   // In isSoffice the message is a key-down: a key that passes unchanged keeps its virtual key.
   if (app.isSoffice != 0 && m.wParam == character) m.wParam = virtualKey;
   return 1;
+}
+
+void Layouts::Reset(KeyContext &context) {
+  memory_.Forget();
+  memory_.caretPending = false;
+  context.process.outputBuffer.tamil99Unicode = {};
+  context.process.outputBuffer.tamil99EightBit = {};
+  context.process.phoneticState = kPhoneticNone;
+  // An Old Typewriter sign key waits for the next letter, not for one after a new line.
+  context.shared.pendingPrefix = kSignKeyNone;
+}
+
+void Layouts::ControlCharacter(KeyContext &context, char character) {
+  // The control characters pass: Backspace, Tab, Enter, Escape and Ctrl with a letter. What
+  // was written before may be gone, changed or on another line.
+  Reset(context);
+  switch (character) {
+  case '\t': // a word separator
+    memory_.last = Letter::OfKind(Letter::Kind::kSpace);
+    memory_.afterNavigation = false;
+    break;
+  case '\r': // a new line begins a word
+    memory_.afterNavigation = false;
+    break;
+  default: // Backspace, undo, paste, cut: the caret's surroundings are unknown
+    memory_.afterNavigation = true;
+    break;
+  }
 }
 
 void Layouts::Translate(KeyContext &context, char key) {

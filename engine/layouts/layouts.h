@@ -28,6 +28,9 @@ public:
 
 private:
   void Translate(KeyContext &context, char key);
+  // The user's editing: nothing written before may be combined with.
+  void Reset(KeyContext &context);
+  void ControlCharacter(KeyContext &context, char character);
 
   Composition memory_{};
   EchoGuard echo_{};

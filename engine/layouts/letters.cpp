@@ -52,6 +52,10 @@ Units Render(const Letter &letter, const OutputPath &path) {
     if (path.unicode) {
       if (letter.joiner) out.Append(kJoinerUnit);
       out.Append(UnicodeSign(t, letter.sign));
+    } else if (letter.sign == Sign::O || letter.sign == Sign::OO || letter.sign == Sign::AU) {
+      // The two-part signs: the prefix sign and the sign that follows the consonant.
+      out.Append(t.at[letter.sign == Sign::OO ? pos::kSignEE : pos::kSignE]);
+      out.Append(t.at[letter.sign == Sign::AU ? pos::kAuLength : pos::kSignAA]);
     } else {
       out.Append(t.at[EightBitSignPos(letter.sign)]);
     }
