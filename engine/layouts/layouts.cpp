@@ -115,8 +115,7 @@ void Layouts::ControlCharacter(KeyContext &context, char character) {
 void Layouts::Translate(KeyContext &context, char key) {
   const EngineSharedState &shared = context.shared;
   const bool unicode = shared.encodingUnicode != 0;
-  const OutputPath path{context.process.codeTable, unicode, GlyphRulesOf(shared),
-                        shared.keyboard == 2};
+  const OutputPath path{context.process.codeTable, unicode, GlyphRulesOf(shared)};
   Writer writer(context, path, context.process.appClass.powerPoint != 0 ? &echo_ : nullptr);
   switch (shared.keyboard) {
   case 1: Tamil99Key(memory_, writer, key); break;

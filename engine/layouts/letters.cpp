@@ -35,13 +35,10 @@ Units Render(const Letter &letter, const OutputPath &path) {
   Units out;
   switch (letter.kind) {
   case Letter::Kind::kConsonant:
-    if (path.unicode && path.typewriter && (letter.sign == Sign::O || letter.sign == Sign::OO)) {
-      // The typewriter writes O and OO as typed: the E or EE sign, then the AA sign.
-      out.Append(ComposeUnicode(t, letter.consonant, letter.sign == Sign::O ? Sign::E : Sign::EE));
-      out.Append(UnicodeSign(t, Sign::AA));
-    } else {
-      out.Append(Compose(t, path.unicode, path.rules, letter.consonant, letter.sign));
-    }
+    // UNICODE O, OO and AU are the composed signs (text is stored and searched in Normalization
+    // Form C), also where a typewriter's AA key completes an E or EE sign written before: the
+    // writer then erases the E or EE sign and writes the composed one.
+    out.Append(Compose(t, path.unicode, path.rules, letter.consonant, letter.sign));
     break;
   case Letter::Kind::kVowel:
     out.Append(path.unicode ? UnicodeVowel(t, letter.vowel) : EightBitVowel(t, letter.vowel));

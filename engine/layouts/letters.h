@@ -119,7 +119,6 @@ struct OutputPath {
   const CodeTable &table;
   bool unicode;
   GlyphRules rules;
-  bool typewriter; // UNICODE O and OO as the E or EE sign followed by the AA sign
 };
 
 Units Render(const Letter &letter, const OutputPath &path);
