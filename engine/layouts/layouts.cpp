@@ -114,8 +114,8 @@ void Layouts::ControlCharacter(KeyContext &context, char character) {
 
 void Layouts::Translate(KeyContext &context, char key) {
   const EngineSharedState &shared = context.shared;
-  const bool unicode = shared.encodingUnicode != 0;
-  const OutputPath path{context.process.codeTable, unicode, GlyphRulesOf(shared)};
+  const OutputPath path{CodeTableOf(context.encoding), context.encoding == kEncodingUnicode,
+                        GlyphRulesOf(context.encoding, shared)};
   Writer writer(context, path, context.process.appClass.powerPoint != 0 ? &echo_ : nullptr);
   switch (shared.keyboard) {
   case 1: Tamil99Key(memory_, writer, key); break;

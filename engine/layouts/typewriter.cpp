@@ -170,9 +170,9 @@ constexpr Sign SignOfSignKey(std::int32_t state) {
 
 // In the 8-bit encodings a sign key after a space writes the sign alone: the I and II signs
 // always, the pulli where the encoding has a separate pulli glyph (TAB, TAM).
-bool WritesLoneSign(const EngineSharedState &shared, std::int32_t signKey) {
+bool WritesLoneSign(int encoding, std::int32_t signKey) {
   return signKey == kSignKeyI || signKey == kSignKeyII ||
-         (signKey == kSignKeyPulli && (shared.encodingTab != 0 || shared.encodingTam != 0));
+         (signKey == kSignKeyPulli && (encoding == kEncodingTab || encoding == kEncodingTam));
 }
 
 // Old Typewriter: the sign typed before applies to this key's letter.
@@ -189,7 +189,7 @@ void ApplyPendingSign(Composition &memory, Writer &writer, char key, const Typew
     letter = Letter::Of(k.letter.consonant, Sign::UU);
   } else if (k.action == A::kLetter && k.letter.kind == Kind::kConsonant) {
     letter = k.letter; // a consonant the sign cannot go on: the sign is lost
-  } else if (key == ' ' && !writer.path().unicode && WritesLoneSign(shared, pending)) {
+  } else if (key == ' ' && !writer.path().unicode && WritesLoneSign(context.encoding, pending)) {
     letter = Letter::LoneSign(sign, false);
   }
   if (letter.Written()) {
@@ -243,7 +243,8 @@ void TypewriterKey(Composition &memory, Writer &writer, char key) {
     const Sign sign = SignOfSignKey(k.signKey);
     if (last.IsConsonant(Sign::None) || (k.signKey == kSignKeyUU && last.IsConsonant(Sign::U))) {
       replaceLast(Letter::Of(last.consonant, sign));
-    } else if (last.kind == Kind::kSpace && !unicode && WritesLoneSign(shared, k.signKey)) {
+    } else if (last.kind == Kind::kSpace && !unicode &&
+               WritesLoneSign(context.encoding, k.signKey)) {
       last = Letter::LoneSign(sign, false);
       writer.Write(last);
     } else {
@@ -288,9 +289,9 @@ void TypewriterKey(Composition &memory, Writer &writer, char key) {
     }
     return;
   case A::kPass:
-    if (key == '?' && !unicode && shared.encodingLipi != 0) {
+    if (key == '?' && context.encoding == kEncodingLipi) {
       Units bytes;
-      bytes.Append(context.process.codeTable.at[pos::kSeparatePulli]);
+      bytes.Append(writer.path().table.at[pos::kSeparatePulli]);
       writer.EmitBytes(0, bytes);
     } else {
       writer.PassAs(k.passes);
