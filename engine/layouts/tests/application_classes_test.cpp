@@ -91,54 +91,52 @@ TEST(ApplicationClasses, DeliveryMechanicsEndWithNotepadsText) {
   }
 }
 
-TEST(ApplicationClasses, NotepadsTextIsWhatWasTyped) {
-  struct Case {
-    Edit edit;
-    int encoding;
-    std::u16string_view text;
-  };
-  const Case cases[] = {
-      {{kPhonetic, "kai thamiz kalvi"}, kEncodingUnicode, u"கை தமிழ் கல்வி"},
-      {{kPhonetic, "kaa\bi"}, kEncodingUnicode, u"கஇ"}, // the AA sign erased: a new letter
-      {{kPhonetic, "vaNakkam\nnanRi\tan\bn"}, kEncodingUnicode, u"வணக்கம்\rநன்றி\tஅனன்"},
-      {{kPhonetic, "ka\x16i paal\x16u"}, kEncodingUnicode, u"க<>இ பால்<>உ"},
-      {{kPhonetic, "ko\x1bo tha\bi"}, kEncodingUnicode, u"கொஒ இ"},
-      {{kPhonetic, "kai thamiz kalvi"},
-       kEncodingTsc,
-       u"\u00a8\u00b8 \u00be\u00c1\u00a2\u00fa "
-       u"\u00b8\u00f8\u00c5\u00a2"},
-      {{kTamil99, "hh\bh vph\x16hkf"}, kEncodingUnicode, u"க்க வணக<>கம்"},
-      {{kOldTypewriter, "jpk;H\n;\nf tz;ff;k"}, kEncodingUnicode, u"தமிழ்\r\rக வணக்கம்"},
-      {{kOldTypewriter, "p\bf:F\x16;f"}, kEncodingUnicode, u"ககூ<>க்"},
-      {{kNewTypewriter, "nf\nbf\x16h"}, kEncodingUnicode, u"\u0B95\u0BC7\r\u0B95\u0BC6<>"},
-  };
-  for (const Case &c : cases) {
+struct TextCase {
+  Edit edit;
+  int encoding;
+  std::u16string_view text;
+};
+
+void ExpectTexts(const char *executable, std::initializer_list<TextCase> cases) {
+  for (const TextCase &c : cases) {
     SCOPED_TRACE(std::string(c.edit.keys));
-    TypingSession session(c.edit.layout, c.encoding, "NOTEPAD.EXE");
+    TypingSession session(c.edit.layout, c.encoding, executable);
     EXPECT_EQ(TypeInto(session, c.edit.keys), c.text);
   }
+}
+
+TEST(ApplicationClasses, NotepadsTextIsWhatWasTyped) {
+  ExpectTexts(
+      "NOTEPAD.EXE",
+      {
+          {{kPhonetic, "kai thamiz kalvi"}, kEncodingUnicode, u"கை தமிழ் கல்வி"},
+          {{kPhonetic, "kaa\bi"}, kEncodingUnicode, u"கஇ"}, // the AA sign erased: a new letter
+          {{kPhonetic, "vaNakkam\nnanRi\tan\bn"}, kEncodingUnicode, u"வணக்கம்\rநன்றி\tஅனன்"},
+          {{kPhonetic, "ka\x16i paal\x16u"}, kEncodingUnicode, u"க<>இ பால்<>உ"},
+          {{kPhonetic, "ko\x1bo tha\bi"}, kEncodingUnicode, u"கொஒ இ"},
+          {{kPhonetic, "kai thamiz kalvi"},
+           kEncodingTsc,
+           u"\u00a8\u00b8 \u00be\u00c1\u00a2\u00fa "
+           u"\u00b8\u00f8\u00c5\u00a2"},
+          {{kTamil99, "hh\bh vph\x16hkf"}, kEncodingUnicode, u"க்க வணக<>கம்"},
+          {{kOldTypewriter, "jpk;H\n;\nf tz;ff;k"}, kEncodingUnicode, u"தமிழ்\r\rக வணக்கம்"},
+          {{kOldTypewriter, "p\bf:F\x16;f"}, kEncodingUnicode, u"ககூ<>க்"},
+          {{kNewTypewriter, "nf\nbf\x16h"}, kEncodingUnicode, u"\u0B95\u0BC7\r\u0B95\u0BC6<>"},
+      });
 }
 
 TEST(ApplicationClasses, WordEndsAsItsExtraBackspaceSays) {
   // Word is given one extra posted backspace before each output, for the null character it
   // inserts in place of the typed key; the simulated window inserts nothing for it, so every
   // output also takes away the character before it.
-  struct Case {
-    Edit edit;
-    int encoding;
-    std::u16string_view text;
-  };
-  const Case cases[] = {
-      {{kPhonetic, "k"}, kEncodingUnicode, u"க்"},
-      {{kPhonetic, "ka"}, kEncodingUnicode, u""}, // the pulli's erase and the extra backspace
-      {{kPhonetic, "ka\bi"}, kEncodingUnicode, u"இ"},
-      {{kTamil99, "h h"}, kEncodingTsc, u"\u00b8\u00b8"}, // the space went
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.edit.keys));
-    TypingSession session(c.edit.layout, c.encoding, "WINWORD.EXE");
-    EXPECT_EQ(TypeInto(session, c.edit.keys), c.text);
-  }
+  ExpectTexts(
+      "WINWORD.EXE",
+      {
+          {{kPhonetic, "k"}, kEncodingUnicode, u"க்"},
+          {{kPhonetic, "ka"}, kEncodingUnicode, u""}, // the pulli's erase and the extra backspace
+          {{kPhonetic, "ka\bi"}, kEncodingUnicode, u"இ"},
+          {{kTamil99, "h h"}, kEncodingTsc, u"\u00b8\u00b8"}, // the space went
+      });
 }
 
 TEST(ApplicationClasses, EngineKeysComeBackThroughTheLoopAndChangeNothing) {
