@@ -153,10 +153,6 @@ constexpr CodeTable Filled(std::span<const Segment> segments) {
   return table;
 }
 
-// By encoding id.
-constexpr CodeTable kTables[] = {Filled(kUnicode), Filled(kTsc),  Filled(kTab),
-                                 Filled(kTam),     Filled(kLipi), Filled(kTOld)};
-
 constexpr std::size_t ConsonantPos(std::size_t area, int index) {
   return area + static_cast<std::size_t>(index);
 }
@@ -168,9 +164,8 @@ constexpr std::size_t VowelPos(Vowel vowel) {
 
 } // namespace
 
-const CodeTable &CodeTableOf(int encoding) {
-  return kTables[NormalizeEncodingId(encoding)];
-}
+constinit const std::array<CodeTable, 6> kCodeTables = {
+    Filled(kUnicode), Filled(kTsc), Filled(kTab), Filled(kTam), Filled(kLipi), Filled(kTOld)};
 
 void UpdateExtendedGlyph(EngineSharedState &shared, int encoding, bool extendedGlyphHost) {
   switch (NormalizeEncodingId(encoding)) {

@@ -91,9 +91,15 @@ struct CodeTable {
   std::array<std::uint8_t, kCodeTableSize> at{};
 };
 
-// The code table of an encoding id (unknown ids: TSC). The six tables are built at compile time
-// and never written, so a process that changes its encoding only switches which one it reads.
-const CodeTable &CodeTableOf(int encoding);
+// The code tables of the six encodings, by id, built at compile time and never written: a
+// process that changes its encoding only switches which one it reads.
+extern const std::array<CodeTable, 6> kCodeTables;
+
+// The code table of an encoding id (unknown ids: TSC).
+inline const CodeTable &CodeTableOf(int encoding) {
+  const auto id = static_cast<std::size_t>(static_cast<unsigned int>(encoding));
+  return kCodeTables[id < kCodeTables.size() ? id : static_cast<std::size_t>(kEncodingTsc)];
+}
 
 // Updates the shared extended-glyph flag for a process that takes up `encoding`: 1 for T_OLD,
 // and for TAM when `extendedGlyphHost` (the process is the maker's word processor or WordPad);

@@ -34,6 +34,7 @@ struct OwnKeys {
   }
   // True when `m` is one of them; it is then taken off the count.
   constexpr bool Recognise(const HookMessage &m) {
+    if (m.wParam != kVkBack && m.wParam != kCtrlV) return false; // most keys: nothing more
     if (m.message == kWmKeyDown && m.wParam == kVkBack && backspaceKeyDowns > 0) {
       --backspaceKeyDowns;
       Add(backspaceChars);

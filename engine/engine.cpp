@@ -139,11 +139,11 @@ std::intptr_t Engine::KeyboardMessage(int code, HookMessage &message, std::intpt
 
   // The encoding is read once for the key. While SetTamilEncodings changes it no flag may be
   // set for a moment: the process then keeps the table it has.
-  const int selected = SelectedEncoding(shared_);
-  if (selected >= 0 && selected != process_.tableEncoding.load(std::memory_order_relaxed)) {
+  int encoding = process_.tableEncoding.load(std::memory_order_relaxed);
+  if (const int selected = SelectedEncoding(shared_); selected >= 0 && selected != encoding) {
     SwitchTable(selected);
+    encoding = selected;
   }
-  const int encoding = process_.tableEncoding.load(std::memory_order_relaxed);
   Delivery delivery = DeliveryFor(message, encoding);
   KeyContext context{shared_, process_, platform_, message, delivery, next, encoding};
   return keys_->HandleKey(context);
