@@ -144,11 +144,13 @@ constexpr Segment kTOld[] = {
     {pos::kConsonants, kTOldPlain}, {pos::kWithPulli, kTOldPulli}, {pos::kVowels, kTOldVowels},
 };
 
-void Fill(CodeTable &table, std::span<const Segment> segments) {
+constexpr CodeTable Filled(std::span<const Segment> segments) {
+  CodeTable table{};
   for (const Segment &segment : segments) {
     std::copy(segment.codes.begin(), segment.codes.end(),
               table.at.begin() + static_cast<std::ptrdiff_t>(segment.start));
   }
+  return table;
 }
 
 constexpr std::size_t ConsonantPos(std::size_t area, int index) {
@@ -162,38 +164,29 @@ constexpr std::size_t VowelPos(Vowel vowel) {
 
 } // namespace
 
-void BuildCodeTable(CodeTable &table, EngineSharedState &shared, bool extendedGlyphHost) {
-  table.at.fill(0);
-  int encoding = SelectedEncoding(shared);
-  if (encoding < 0) {
-    shared.encodingTsc = 1;
-    encoding = kEncodingTsc;
-  }
-  switch (encoding) {
-  case kEncodingUnicode:
-    Fill(table, kUnicode);
-    shared.extendedGlyph = 0;
-    break;
-  case kEncodingTab:
-    Fill(table, kTab);
-    shared.extendedGlyph = 0;
-    break;
+constinit const std::array<CodeTable, 6> kCodeTables = {
+    Filled(kUnicode), Filled(kTsc), Filled(kTab), Filled(kTam), Filled(kLipi), Filled(kTOld)};
+
+void UpdateExtendedGlyph(EngineSharedState &shared, int encoding, bool extendedGlyphHost) {
+  switch (NormalizeEncodingId(encoding)) {
   case kEncodingTam:
-    Fill(table, kTam);
     // Only the two word processors show the TAM consonant+I/II glyphs; other programs keep
     // whatever another process has set, since the flag is shared.
     if (extendedGlyphHost) shared.extendedGlyph = 1;
     break;
-  case kEncodingLipi: Fill(table, kLipi); break;
-  case kEncodingTOld:
-    Fill(table, kTOld);
-    shared.extendedGlyph = 1;
-    break;
-  default:
-    Fill(table, kTsc);
-    shared.extendedGlyph = 0;
-    break;
+  case kEncodingLipi: break;
+  case kEncodingTOld: shared.extendedGlyph = 1; break;
+  default: shared.extendedGlyph = 0; break;
   }
+}
+
+void BuildCodeTable(CodeTable &table, EngineSharedState &shared, bool extendedGlyphHost) {
+  // No flag set only while SetTamilEncodings is changing them: TSC, without writing its flag,
+  // which would leave two set once the change completes.
+  const int selected = SelectedEncoding(shared);
+  const int encoding = selected >= 0 ? selected : kEncodingTsc;
+  table = CodeTableOf(encoding);
+  UpdateExtendedGlyph(shared, encoding, extendedGlyphHost);
 }
 
 int ConsonantIndexOf(const CodeTable &table, std::uint8_t code) {

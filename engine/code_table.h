@@ -91,11 +91,24 @@ struct CodeTable {
   std::array<std::uint8_t, kCodeTableSize> at{};
 };
 
-// Fills `table` for the encoding whose flag is set in `shared` (TSC, with its flag set, when
-// none is) and updates the shared extended-glyph flag: 1 for T_OLD, and for TAM when
-// `extendedGlyphHost` (the process is the maker's word processor or WordPad); 0 for TSC, TAB
-// and UNICODE; LIPI and TAM elsewhere leave it as it is. Positions the encoding does not use
-// are cleared, so a table can be rebuilt in place for another encoding.
+// The code tables of the six encodings, by id, built at compile time and never written: a
+// process that changes its encoding only switches which one it reads.
+extern const std::array<CodeTable, 6> kCodeTables;
+
+// The code table of an encoding id (unknown ids: TSC).
+inline const CodeTable &CodeTableOf(int encoding) {
+  const auto id = static_cast<std::size_t>(static_cast<unsigned int>(encoding));
+  return kCodeTables[id < kCodeTables.size() ? id : static_cast<std::size_t>(kEncodingTsc)];
+}
+
+// Updates the shared extended-glyph flag for a process that takes up `encoding`: 1 for T_OLD,
+// and for TAM when `extendedGlyphHost` (the process is the maker's word processor or WordPad);
+// 0 for TSC, TAB and UNICODE; LIPI and TAM elsewhere leave it as it is.
+void UpdateExtendedGlyph(EngineSharedState &shared, int encoding, bool extendedGlyphHost);
+
+// Fills `table` for the encoding whose flag is set in `shared` (TSC when none is; the encoding
+// flags themselves are never written here) and updates the extended-glyph flag as above.
+// Positions the encoding does not use are cleared.
 void BuildCodeTable(CodeTable &table, EngineSharedState &shared, bool extendedGlyphHost);
 
 // Up to four code units and a terminating NUL: the longest output of one letter is SHRI in
@@ -119,6 +132,11 @@ struct GlyphRules {
 
 constexpr GlyphRules GlyphRulesOf(const EngineSharedState &shared) {
   return {shared.encodingTab != 0, shared.encodingLipi != 0, shared.extendedGlyph != 0};
+}
+
+// The same for a key handled in `encoding` (the encoding read once for the key).
+constexpr GlyphRules GlyphRulesOf(int encoding, const EngineSharedState &shared) {
+  return {encoding == kEncodingTab, encoding == kEncodingLipi, shared.extendedGlyph != 0};
 }
 
 // The index (0..22) of an 8-bit consonant code, found by searching positions 176-198;

@@ -91,9 +91,11 @@ void Delivery::ClipboardOutput(std::span<const std::uint8_t> text, int eraseCoun
     if (appClass_.dreamweaver) {
       platform_.SendMessageA(message_.window, kWmChar, kVkBack, 0);
     } else {
+      OwnKeys::Add(own_.backspaceKeyDowns);
       platform_.KeybdEvent(kVkBack, 0);
     }
   }
+  OwnKeys::Add(own_.pastes);
   platform_.KeybdEvent(kVkControl, 0);
   platform_.KeybdEvent(kVkV, 0);
   platform_.KeybdEvent(kVkV, kKeyEventKeyUp);
@@ -104,7 +106,8 @@ void Delivery::EraseOne() {
   if (appClass_.dreamweaver) {
     platform_.SendMessageA(message_.window, kWmChar, kVkBack, 0);
   } else if (appClass_.eudora) {
-    platform_.KeybdEvent(kVkBack, 0);
+    // A synthetic Backspace would reach Eudora only after the characters posted with it.
+    PostBackspace();
   } else {
     Backspace();
   }
@@ -122,6 +125,9 @@ void Delivery::Backspace() {
   } else if (c.word || c.paintShop || c.notepad || c.photoshop || c.paint) {
     platform_.PostMessageA(w, kWmChar, kVkBack, 0);
   } else if (c.opera || c.powerPoint) {
+    // PowerPoint's loop turns the key-down into a WM_CHAR 8 with lParam 0, which it takes like
+    // its own typed characters.
+    if (c.powerPoint) OwnKeys::Add(own_.backspaceChars);
     platform_.PostMessageA(w, kWmKeyDown, kVkBack, 0);
   } else if (c.abiWord) {
     platform_.SendMessageA(w, kWmKeyDown, kVkBack, 0);

@@ -16,12 +16,49 @@
 
 namespace nalvi::engine {
 
+// The character Ctrl+V gives.
+inline constexpr std::uintptr_t kCtrlV = 0x16;
+
+// The engine's own key strokes that come back through the application's message loop as the
+// keys they imitate: the synthetic Backspace and Ctrl+V of the clipboard classes (Eudora,
+// Dreamweaver), and the character PowerPoint's loop makes of the Backspace key-down posted to
+// it. Delivery counts them as it issues them; the key handling recognises them when they return
+// and lets them through, so that they are not taken for the user's editing.
+struct OwnKeys {
+  std::uint8_t backspaceKeyDowns = 0; // synthetic Backspace key-downs still to come
+  std::uint8_t backspaceChars = 0;    // WM_CHAR 8 made of the engine's Backspace key-downs
+  std::uint8_t pastes = 0;            // WM_CHAR Ctrl+V made of the synthetic paste
+
+  static constexpr void Add(std::uint8_t &count) {
+    if (count < 0xFF) ++count;
+  }
+  // True when `m` is one of them; it is then taken off the count.
+  constexpr bool Recognise(const HookMessage &m) {
+    if (m.wParam != kVkBack && m.wParam != kCtrlV) return false; // most keys: nothing more
+    if (m.message == kWmKeyDown && m.wParam == kVkBack && backspaceKeyDowns > 0) {
+      --backspaceKeyDowns;
+      Add(backspaceChars);
+      return true;
+    }
+    if (m.message != kWmChar) return false;
+    if (m.wParam == kVkBack && backspaceChars > 0) {
+      --backspaceChars;
+      return true;
+    }
+    if (m.wParam == kCtrlV && pastes > 0) {
+      --pastes;
+      return true;
+    }
+    return false;
+  }
+};
+
 class Delivery {
 public:
   Delivery(EnginePlatform &platform, const AppClass &appClass, const EngineSharedState &shared,
-           const CodeTable &table, HookMessage &message)
-      : platform_(platform), appClass_(appClass), shared_(shared), table_(table),
-        message_(message) {}
+           const CodeTable &table, HookMessage &message, OwnKeys &own)
+      : platform_(platform), appClass_(appClass), shared_(shared), table_(table), message_(message),
+        own_(own) {}
 
   // One wide character (the Unicode path's zero-width joiner).
   void SendWideCharacter(std::uint16_t character);
@@ -37,7 +74,8 @@ public:
   void ByteOutput(std::span<const std::uint8_t> bytes, int eraseCount);
 
   // Erases one character by the backspace rule of the class (Dreamweaver and Eudora included
-  // as in the Unicode output).
+  // as in the Unicode output: Dreamweaver by a sent WM_CHAR 8, Eudora by a posted one, which
+  // reaches it in order with the posted characters).
   void EraseOne();
 
   // One posted WM_CHAR 8, the extra backspace Word needs.
@@ -54,6 +92,7 @@ private:
   const EngineSharedState &shared_;
   const CodeTable &table_;
   HookMessage &message_;
+  OwnKeys &own_;
 };
 
 // The part of `units` before its first 0.

@@ -137,9 +137,15 @@ std::intptr_t Engine::KeyboardMessage(int code, HookMessage &message, std::intpt
     return next;
   }
 
-  if (SelectedEncoding(shared_) != process_.tableEncoding) BuildTable();
-  Delivery delivery = DeliveryFor(message);
-  KeyContext context{shared_, process_, platform_, message, delivery, next};
+  // The encoding is read once for the key. While SetTamilEncodings changes it no flag may be
+  // set for a moment: the process then keeps the table it has.
+  int encoding = process_.tableEncoding.load(std::memory_order_relaxed);
+  if (const int selected = SelectedEncoding(shared_); selected >= 0 && selected != encoding) {
+    SwitchTable(selected);
+    encoding = selected;
+  }
+  Delivery delivery = DeliveryFor(message, encoding);
+  KeyContext context{shared_, process_, platform_, message, delivery, next, encoding};
   return keys_->HandleKey(context);
 }
 
@@ -154,13 +160,16 @@ void Engine::Activate() {
   ExecutableVersion version(platform_, path.data());
   process_.appClass =
       AppClassOf(ClassifyExecutable(ExecutableName({path.data(), length}), version));
-  BuildTable();
+  // No flag set only in the middle of a change of encoding: TSC then, without setting its flag
+  // (only SetTamilEncodings writes the flags, so they never end up two at once).
+  const int selected = SelectedEncoding(shared_);
+  SwitchTable(selected >= 0 ? selected : kEncodingTsc);
 }
 
-void Engine::BuildTable() {
+void Engine::SwitchTable(int encoding) {
   const AppClass &c = process_.appClass;
-  BuildCodeTable(process_.codeTable, shared_, c.sorvanam != 0 || c.wordPad != 0);
-  process_.tableEncoding = static_cast<std::int8_t>(SelectedEncoding(shared_));
+  UpdateExtendedGlyph(shared_, encoding, c.sorvanam != 0 || c.wordPad != 0);
+  process_.tableEncoding.store(static_cast<std::int8_t>(encoding), std::memory_order_relaxed);
 }
 
 void Engine::Notify() {

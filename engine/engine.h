@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "engine/app_class.h"
@@ -35,14 +36,18 @@ struct EngineProcessState {
   std::uint8_t activated = 0;     // the hot key has been pressed in this process
   std::uint32_t loadedHere = 0;   // this process installed the hook
   AppClass appClass{};
-  CodeTable codeTable{};
   OutputBuffer outputBuffer{};
-  std::uint8_t lastCode = 0;
   std::uint32_t phoneticState = 0;
   KeyboardStateBuffer keyboardState{};
-  // The encoding the code table was built for (-1 before activation): a key that finds
-  // another encoding selected rebuilds the table first.
-  std::int8_t tableEncoding = -1;
+  OwnKeys ownKeys{};
+  // The encoding whose code table this process uses (-1 before activation): a key that finds
+  // another encoding selected switches to its table first. The tables are constant, one per
+  // encoding, so a second thread of the process never sees one half rebuilt.
+  std::atomic<std::int8_t> tableEncoding{-1};
+
+  const CodeTable &codeTable() const {
+    return CodeTableOf(tableEncoding.load(std::memory_order_relaxed));
+  }
 };
 
 // What the key handling of a layout gets for one message.
@@ -53,12 +58,13 @@ struct KeyContext {
   HookMessage &message;
   Delivery &delivery;
   std::intptr_t nextResult; // what CallNextHookEx returned; the default result of the hook
+  int encoding;             // the encoding of this key, read once from the shared flags
 };
 
 // Translates the keyboard messages of an activated process (the layouts). It is given the
 // WM_KEYDOWN and WM_CHAR messages removed from the queue (hook code neither negative nor 3)
-// that are not the hot key and not in the edit field of a combo box; the process's code table
-// has been rebuilt if the encoding changed since the last key.
+// that are not the hot key and not in the edit field of a combo box; the process has switched
+// to the code table of the key's encoding.
 class KeyHandler {
 public:
   virtual ~KeyHandler() = default;
@@ -102,9 +108,10 @@ public:
   EngineProcessState &process() { return process_; }
   EnginePlatform &platform() { return platform_; }
 
-  // A delivery over this process's class and table, for `message`.
-  Delivery DeliveryFor(HookMessage &message) {
-    return Delivery(platform_, process_.appClass, shared_, process_.codeTable, message);
+  // A delivery over this process's class and the table of `encoding`, for `message`.
+  Delivery DeliveryFor(HookMessage &message, int encoding) {
+    return Delivery(platform_, process_.appClass, shared_, CodeTableOf(encoding), message,
+                    process_.ownKeys);
   }
 
 private:
@@ -112,7 +119,7 @@ private:
   bool IsHotKey(const HookMessage &message) const;
   bool InComboBoxEdit(WindowHandle window);
   void Activate();
-  void BuildTable();
+  void SwitchTable(int encoding);
   void Notify();
 
   EngineSharedState &shared_;

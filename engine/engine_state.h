@@ -45,7 +45,6 @@ struct EngineSharedState {
   std::uint32_t hotKeyWithAlt = 0; // only the low byte is written and read
   std::int32_t keyboard = 0;       // 0 Phonetic, 1 Tamil99, 2 Typewriter
   std::int32_t pendingPrefix = 0;
-  std::uint32_t activePrefix = 0;
   std::uint8_t oldTypewriter = 0;
   std::uint8_t hotKeyCode = 0x7A; // VK_F11
   std::uintptr_t notifyWindow = 0;

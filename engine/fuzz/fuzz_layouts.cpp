@@ -3,9 +3,12 @@
 //
 // Input: byte 0 layout, byte 1 encoding, byte 2 application, then pairs (operation, key). The
 // operations type a character as the keyboard does, repeat it, send it with lParam 0, press a
-// key (navigation keys, or any key in isSoffice), toggle with the hot key, or change the layout
-// or the encoding between keys. The simulated message loop throws when the engine keeps feeding
-// itself; each step's output must stay within the fixed output buffer and be NUL-terminated.
+// key (navigation and editing keys, or any key in isSoffice), press Ctrl with a letter (the
+// loop makes a control character of it: Ctrl+V pastes), toggle with the hot key, or change the
+// layout or the encoding between keys. Every key press goes through the simulated loop's
+// translation, so Backspace, Tab, Enter and Escape arrive as control characters too. The simulated
+// message loop throws when the engine keeps feeding itself; each step's output must stay within the
+// fixed output buffer and be NUL-terminated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,9 +29,9 @@ constexpr const char *kExecutables[] = {
 constexpr std::size_t kExecutableCount = sizeof kExecutables / sizeof kExecutables[0];
 
 // Navigation and editing keys the engine watches, and a few others.
-constexpr std::uint8_t kKeys[] = {kVkBack, kVkTab,   kVkReturn,  37,   38,  39,
-                                  40,      kVkShift, kVkCapital, 'A',  'K', 'H',
-                                  '1',     0xBA,     0xDB,       0xDE, 0x20};
+constexpr std::uint8_t kKeys[] = {kVkBack, kVkTab, kVkReturn, 0x1B,       37,   38,
+                                  39,      40,     kVkShift,  kVkCapital, 'A',  'K',
+                                  'H',     '1',    0xBA,      0xDB,       0xDE, 0x20};
 
 void CheckOutputBuffer(const EngineProcessState &state) {
   const auto &code = state.outputBuffer.code;
@@ -60,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t op = data[i];
     const std::uint8_t key = data[i + 1];
     const std::size_t before = app.Text(edit).size();
-    switch (op % 12) {
+    switch (op % 13) {
     case 0:
     case 1:
     case 2:
@@ -81,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       break;
     case 10: control.SetTamilKeyboard(key % 5); break;
     case 11: control.SetTamilEncodings(key % 7); break;
+    case 12:
+      // Ctrl with a letter; sometimes the user's clipboard holds text to paste.
+      if (key & 0x80) desktop.clipboardText = {'x', static_cast<std::uint8_t>(key & 0x7F)};
+      app.SetKeyDown(kVkControl, true);
+      app.PressKey(edit, static_cast<std::uint8_t>('A' + key % 26));
+      app.SetKeyDown(kVkControl, false);
+      break;
     }
     CheckOutputBuffer(app.state());
     // One key writes at most a few letters; anything more is the engine running away.

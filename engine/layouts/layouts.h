@@ -1,6 +1,8 @@
 // The four keyboard layouts ("Phonetic", "Tamil99", "New Typewriter", "Old Typewriter") in both
 // output paths (UNICODE and the 8-bit glyph encodings): the key handling the engine's hook
-// hands every keyboard message of an activated process to.
+// hands every keyboard message of an activated process to. This class takes the message (which
+// ones are keys, which reset the composition) and hands each key to its layout's file
+// (tamil99.cpp, phonetic.cpp, typewriter.cpp).
 //
 // One instance per process (the library keeps a static one): besides the composition memory of
 // the engine's process state and the typewriter memory of the shared state, it remembers the
@@ -10,48 +12,27 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "engine/layouts/layout.h"
 #include "engine/layouts/letters.h"
 
 namespace nalvi::engine::layouts {
-
-// Sign-key states of the typewriter layouts (`pendingPrefix`, `activePrefix`).
-enum SignKey : std::int32_t {
-  kSignKeyNone = 0,
-  kSignKeyPulli = 1,
-  kSignKeyI = 3,
-  kSignKeyII = 4,
-  kSignKeyU = 5,
-  kSignKeyUU = 6,
-};
-
-// `phoneticState` values.
-enum PhoneticState : std::uint32_t {
-  kPhoneticNone = 0,
-  kPhoneticAfterN = 1,  // after 'n' or 'S'
-  kPhoneticAfterDT = 2, // after 'd' or 't'
-  kPhoneticAfterCS = 3, // after 'c' or 's'
-};
 
 class Layouts final : public KeyHandler {
 public:
   std::intptr_t HandleKey(KeyContext &context) override;
 
   // The letter written last, as the next key sees it.
-  const Letter &last() const { return last_; }
+  const Letter &last() const { return memory_.last; }
   // Forgets the letter written last (the caret may have moved).
-  void Forget() { last_ = Letter{}; }
+  void Forget() { memory_.Forget(); }
 
 private:
   void Translate(KeyContext &context, char key);
-  void Tamil99(Writer &writer, char key);
-  void Typewriter(Writer &writer, char key);
-  void Phonetic(Writer &writer, char key);
-  // Lets a key pass unchanged (not a letter) or swallows it (an ASCII letter).
-  void Untranslated(Writer &writer, char key);
+  // The user's editing: nothing written before may be combined with.
+  void Reset(KeyContext &context);
+  void ControlCharacter(KeyContext &context, char character);
 
-  Letter last_{};
-  bool caretPending_ = false;    // Tamil99: a caret is waiting for its key
-  bool afterNavigation_ = false; // a navigation key came since the last character
+  Composition memory_{};
   EchoGuard echo_{};
 };
 

@@ -35,13 +35,10 @@ Units Render(const Letter &letter, const OutputPath &path) {
   Units out;
   switch (letter.kind) {
   case Letter::Kind::kConsonant:
-    if (path.unicode && path.typewriter && (letter.sign == Sign::O || letter.sign == Sign::OO)) {
-      // The typewriter writes O and OO as typed: the E or EE sign, then the AA sign.
-      out.Append(ComposeUnicode(t, letter.consonant, letter.sign == Sign::O ? Sign::E : Sign::EE));
-      out.Append(UnicodeSign(t, Sign::AA));
-    } else {
-      out.Append(Compose(t, path.unicode, path.rules, letter.consonant, letter.sign));
-    }
+    // UNICODE O, OO and AU are the composed signs (text is stored and searched in Normalization
+    // Form C), also where a typewriter's AA key completes an E or EE sign written before: the
+    // writer then erases the E or EE sign and writes the composed one.
+    out.Append(Compose(t, path.unicode, path.rules, letter.consonant, letter.sign));
     break;
   case Letter::Kind::kVowel:
     out.Append(path.unicode ? UnicodeVowel(t, letter.vowel) : EightBitVowel(t, letter.vowel));
@@ -52,6 +49,10 @@ Units Render(const Letter &letter, const OutputPath &path) {
     if (path.unicode) {
       if (letter.joiner) out.Append(kJoinerUnit);
       out.Append(UnicodeSign(t, letter.sign));
+    } else if (letter.sign == Sign::O || letter.sign == Sign::OO || letter.sign == Sign::AU) {
+      // The two-part signs: the prefix sign and the sign that follows the consonant.
+      out.Append(t.at[letter.sign == Sign::OO ? pos::kSignEE : pos::kSignE]);
+      out.Append(t.at[letter.sign == Sign::AU ? pos::kAuLength : pos::kSignAA]);
     } else {
       out.Append(t.at[EightBitSignPos(letter.sign)]);
     }
@@ -96,7 +97,6 @@ void Writer::EmitBytes(int erase, const Units &bytes) {
     for (std::size_t i = 0; i < n; ++i)
       echo_->Add(buffer[i]);
   }
-  Remember(bytes);
 }
 
 void Writer::EmitUnicode(int erase, const Units &units) {
@@ -140,7 +140,6 @@ void Writer::EmitUnicode(int erase, const Units &units) {
     erase = 0;
     firstRun = false;
   }
-  Remember(units);
 }
 
 void Writer::PassAs(char character) {
@@ -157,12 +156,6 @@ void Writer::PassAs(char character) {
   buffer[0] = bytes.unit[0];
   context_.delivery.ByteOutput(std::span<const std::uint8_t>(buffer.data(), 1), 0);
   if (echo_ != nullptr) echo_->Add(buffer[0]);
-}
-
-void Writer::Remember(const Units &units) {
-  if (units.length > 0 && units.unit[units.length - 1] != kJoinerUnit) {
-    context_.process.lastCode = units.unit[units.length - 1];
-  }
 }
 
 } // namespace nalvi::engine::layouts

@@ -119,7 +119,6 @@ struct OutputPath {
   const CodeTable &table;
   bool unicode;
   GlyphRules rules;
-  bool typewriter; // UNICODE O and OO as the E or EE sign followed by the AA sign
 };
 
 Units Render(const Letter &letter, const OutputPath &path);
@@ -151,7 +150,6 @@ public:
 
 private:
   void EmitUnicode(int erase, const Units &units);
-  void Remember(const Units &units);
 
   KeyContext &context_;
   const OutputPath &path_;

@@ -74,9 +74,9 @@ std::uint16_t UsKeyboardCharacter(std::uint32_t vk, const KeyboardStateBuffer &s
   }
   switch (vk) {
   case 0x20: return ' ';
-  case kVkBack: return 8;
+  case kVkBack: return control ? 0x7F : 8;
   case kVkTab: return 9;
-  case kVkReturn: return 13;
+  case kVkReturn: return control ? 10 : 13;
   case 0x1B: return 27;
   default: break;
   }
@@ -199,7 +199,7 @@ void SimulatedProcess::SetKeyDown(std::uint8_t virtualKey, bool down) {
   keys_[virtualKey] = down ? 0x80 : 0;
 }
 
-void SimulatedProcess::Dispatch(const HookMessage &message) {
+void SimulatedProcess::Dispatch(const HookMessage &message, bool ofBackspaceKey) {
   if (!desktop_.HasWindow(message.window)) return;
   SimWindow &window = desktop_.Window(message.window);
   window.received.push_back(message);
@@ -210,8 +210,9 @@ void SimulatedProcess::Dispatch(const HookMessage &message) {
   switch (message.message) {
   case kWmChar:
     if (message.wParam == 8) {
-      erase();
-    } else if (message.wParam != 0) {
+      if (!ofBackspaceKey) erase(); // the key-down of Backspace has erased already
+    } else if (message.wParam == 9 || message.wParam == 13 ||
+               (message.wParam >= 0x20 && message.wParam != 0x7F)) {
       text.push_back(static_cast<char16_t>(message.wParam));
     }
     break;
@@ -235,14 +236,18 @@ void SimulatedProcess::Dispatch(const HookMessage &message) {
 void SimulatedProcess::Translate(const HookMessage &message) {
   if (message.message != kWmKeyDown || message.wParam == 0 || message.wParam > 0xFF) return;
   const std::uint16_t c = UsKeyboardCharacter(static_cast<std::uint32_t>(message.wParam), keys_);
-  if (c >= 0x20 && c != 0x7F) posted_.push_back({message.window, kWmChar, c, message.lParam});
+  if (c != 0) {
+    posted_.push_back({{message.window, kWmChar, c, message.lParam}, message.wParam == kVkBack});
+  }
 }
 
 void SimulatedProcess::Drain() {
   for (int step = 0; step < kDrainLimit; ++step) {
     HookMessage next;
+    bool ofBackspaceKey = false;
     if (!posted_.empty()) {
-      next = posted_.front();
+      next = posted_.front().message;
+      ofBackspaceKey = posted_.front().ofBackspaceKey;
       posted_.pop_front();
     } else if (!input_.empty()) {
       const InputEvent event = input_.front();
@@ -255,7 +260,7 @@ void SimulatedProcess::Drain() {
       return;
     }
     RunHook(kPmRemove, next);
-    Dispatch(next);
+    Dispatch(next, ofBackspaceKey);
     Translate(next);
   }
   throw std::runtime_error("simulated message loop does not settle");
@@ -319,7 +324,7 @@ void SimulatedProcess::Post(const char *function, WindowHandle window, std::uint
   if (desktop_.HasWindow(window) && desktop_.Window(window).process != nullptr) {
     owner = desktop_.Window(window).process;
   }
-  owner->posted_.push_back({window, message, wParam, lParam});
+  owner->posted_.push_back({{window, message, wParam, lParam}});
 }
 
 // ---- EnginePlatform ------------------------------------------------------------------------

@@ -6,11 +6,17 @@
 //     in the order posted; synthetic key strokes after all posted messages (input comes last);
 //   - queued messages, posted and synthetic ones alike, pass the engine's hook again when a
 //     hook is installed, as in the real message loop;
-//   - WM_CHAR 8 and a VK_BACK key-down erase one code unit; WM_CHAR 0 inserts nothing; any
-//     other WM_CHAR or WM_UNICHAR appends its code unit (narrow messages append the byte);
-//   - a 'V' key-down while Ctrl is down pastes the clipboard's text;
-//   - after a key-down the loop translates the key into a WM_CHAR (printable characters of a
-//     US keyboard only) from whatever wParam the hook left.
+//   - after a key-down the loop translates the key into a WM_CHAR from whatever wParam the hook
+//     left, as TranslateMessage does with a US keyboard: printable characters, and the control
+//     characters of Backspace (8), Tab (9), Enter (13), Escape (27) and Ctrl with a letter
+//     (1 to 26); the WM_CHAR is posted behind everything already queued;
+//   - the window handles Backspace and Ctrl+V on the key-down, as rich-text windows do: a
+//     VK_BACK key-down erases one code unit, a 'V' key-down while Ctrl is down pastes the
+//     clipboard's text, and the control characters the loop makes of those key-downs change
+//     nothing; a WM_CHAR 8 that did not come from a key-down (sent or posted by the engine, or
+//     typed as a character) erases one code unit;
+//   - WM_CHAR 0 and the other control characters insert nothing, Tab and Enter insert 9 and 13;
+//     any other WM_CHAR or WM_UNICHAR appends its code unit (narrow messages append the byte).
 // Test-side code: this allocates freely.
 //
 // Typical use (a layout test, the typing tool):
@@ -180,9 +186,15 @@ private:
     std::uint8_t virtualKey;
     std::uint32_t flags;
   };
+  // A queued message; `ofBackspaceKey` marks the WM_CHAR the loop made of a Backspace key-down,
+  // which the window has handled already.
+  struct Queued {
+    HookMessage message;
+    bool ofBackspaceKey = false;
+  };
 
   std::intptr_t RunHook(std::uintptr_t removal, HookMessage &message);
-  void Dispatch(const HookMessage &message);
+  void Dispatch(const HookMessage &message, bool ofBackspaceKey = false);
   void Translate(const HookMessage &message);
   void Drain();
   void Send(const char *function, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
@@ -199,7 +211,7 @@ private:
   Engine engine_;
   KeyboardStateBuffer keys_{};
   WindowHandle focus_ = 0;
-  std::deque<HookMessage> posted_;
+  std::deque<Queued> posted_;
   std::deque<InputEvent> input_;
   std::vector<Call> calls_;
 };

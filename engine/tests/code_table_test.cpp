@@ -179,16 +179,24 @@ TEST(CodeTable, RebuildingForAnotherEncodingLeavesNothingBehind) {
   EXPECT_EQ(b.table.at, ExpectedTable(kEncodingUnicode));
 }
 
-TEST(CodeTable, NoEncodingFlagBuildsTscAndSetsItsFlag) {
+TEST(CodeTable, NoEncodingFlagBuildsTscAndLeavesTheFlagsAlone) {
+  // No flag is set only while SetTamilEncodings is changing them; setting TSC's here would
+  // leave two set when the change completes.
   Built b;
   SelectEncoding(b.shared, kEncodingTsc);
   b.shared.encodingTsc = 0;
   b.shared.extendedGlyph = 1;
   BuildCodeTable(b.table, b.shared, false);
   EXPECT_EQ(b.table.at, ExpectedTable(kEncodingTsc));
-  EXPECT_EQ(b.shared.encodingTsc, 1);
+  EXPECT_EQ(SelectedEncoding(b.shared), -1);
   EXPECT_EQ(b.shared.extendedGlyph, 0);
-  EXPECT_EQ(SelectedEncoding(b.shared), kEncodingTsc);
+}
+
+TEST(CodeTable, TablesOfEveryEncodingAreConstantAndComplete) {
+  for (int encoding = kEncodingUnicode; encoding <= kEncodingTOld; ++encoding) {
+    EXPECT_EQ(CodeTableOf(encoding).at, ExpectedTable(encoding)) << EncodingName(encoding);
+  }
+  EXPECT_EQ(&CodeTableOf(9), &CodeTableOf(kEncodingTsc));
 }
 
 TEST(CodeTable, UnknownEncodingIdsSelectTsc) {

@@ -149,9 +149,9 @@ TEST(Delivery, UnicodeOutputPerClass) {
        replaced},
       {"Dreamweaver", "Dreamweaver.exe", -1, kDoc, with({"SendMessageA WM_CHAR 08 0"}, wide),
        replaced},
-      // The synthetic backspace is input, which the application takes only after the posted
-      // characters; the text is therefore not checked here.
-      {"Eudora", "EUDORA.EXE", -1, kDoc, with({"keybd_event 08 down"}, wide), nullptr},
+      // A posted backspace, in order with the posted characters: a synthetic one would reach
+      // Eudora only after them and erase the wrong code unit.
+      {"Eudora", "EUDORA.EXE", -1, kDoc, with({"PostMessageA WM_CHAR 08 0"}, wide), replaced},
       {"isSoffice", "soffice.exe", -1, kDoc,
        with(keyPair, {"PostMessageA WM_UNICHAR 0b95 0", "PostMessageA WM_UNICHAR 0bc1 0"}),
        replaced},

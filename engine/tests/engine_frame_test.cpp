@@ -4,9 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/bench/quiet_platform.h"
 #include "engine/tests/engine_test_support.h"
 
 namespace nalvi::engine {
@@ -305,8 +308,8 @@ TEST(EngineHotKey, ActivationClassifiesAndBuildsTheTable) {
     const EngineProcessState &state = bench.app.state();
     EXPECT_EQ(KindOf(state.appClass), c.kind);
     EXPECT_EQ(bench.desktop.shared.extendedGlyph, c.extendedGlyph);
-    EXPECT_EQ(state.codeTable.at[c.probe], c.code);
-    EXPECT_EQ(state.tableEncoding, c.encoding);
+    EXPECT_EQ(state.codeTable().at[c.probe], c.code);
+    EXPECT_EQ(state.tableEncoding.load(), c.encoding);
   }
 }
 
@@ -455,12 +458,12 @@ TEST(EngineHook, ReturnsWhatTheKeyHandlingReturns) {
 TEST(EngineEncodingChange, ActivatedProcessRebuildsItsTableAtTheNextKey) {
   Bench bench("C:\\Windows\\WORDPAD.EXE");
   bench.app.PressKey(bench.edit, kVkF11);
-  ASSERT_EQ(bench.app.state().codeTable.at[pos::kConsonants], 0xB8); // TSC
+  ASSERT_EQ(bench.app.state().codeTable().at[pos::kConsonants], 0xB8); // TSC
 
   std::vector<std::uint8_t> seenKa;
   bench.keys.onKey = [&seenKa](KeyContext &context) -> std::intptr_t {
-    const bool unicode = context.shared.encodingUnicode != 0;
-    seenKa.push_back(ConsonantCode(context.process.codeTable, kKa, unicode));
+    const bool unicode = context.encoding == kEncodingUnicode;
+    seenKa.push_back(ConsonantCode(context.process.codeTable(), kKa, unicode));
     return context.nextResult;
   };
   Engine &controller = bench.controller.process.engine();
@@ -471,14 +474,97 @@ TEST(EngineEncodingChange, ActivatedProcessRebuildsItsTableAtTheNextKey) {
   bench.app.TypeChar(bench.edit, u'k'); // no change: the table stays
   controller.SetTamilEncodings(kEncodingTOld);
   bench.app.PressKey(bench.edit, kVkF11); // the hot key does not rebuild
-  EXPECT_EQ(bench.app.state().codeTable.at[pos::kConsonants], 0xE8);
+  EXPECT_EQ(bench.app.state().codeTable().at[pos::kConsonants], 0xE8);
   bench.app.TypeChar(bench.edit, u'k');
 
   EXPECT_THAT(seenKa, ElementsAre(0x95, 0xE8, 0xE8, 0x66));
-  EXPECT_EQ(bench.app.state().tableEncoding, kEncodingTOld);
+  EXPECT_EQ(bench.app.state().tableEncoding.load(), kEncodingTOld);
   EXPECT_EQ(bench.desktop.shared.extendedGlyph, 1);
   // The old table's positions are cleared: no UNICODE codes remain beside T_OLD's.
-  EXPECT_EQ(bench.app.state().codeTable.at[pos::kUniConsonants], 0);
+  EXPECT_EQ(bench.app.state().codeTable().at[pos::kUniConsonants], 0);
+}
+
+int FlagsSet(const EngineSharedState &shared) {
+  return shared.encodingUnicode + shared.encodingTsc + shared.encodingTab + shared.encodingTam +
+         shared.encodingLipi + shared.encodingTOld;
+}
+
+TEST(EngineEncodingChange, KeysDuringAChangeOfEncodingLeaveExactlyOneFlag) {
+  // SetTamilEncodings clears the six flags, then sets one. A key handled in another process
+  // between the two, or the hot key activating a process there, finds none set: it goes on with
+  // the table it has (TSC at activation) and writes no flag of its own.
+  Bench bench;
+  bench.app.PressKey(bench.edit, kVkF11);
+  std::vector<int> encodings;
+  bench.keys.onKey = [&encodings](KeyContext &context) -> std::intptr_t {
+    encodings.push_back(context.encoding);
+    return context.nextResult;
+  };
+  EngineSharedState &shared = bench.desktop.shared;
+  ASSERT_EQ(SelectedEncoding(shared), kEncodingTsc);
+
+  shared.encodingTsc = 0; // the change half done: no flag set
+  bench.app.TypeChar(bench.edit, u'k');
+  SimulatedProcess later(bench.desktop, "C:\\Apps\\later.exe", &bench.keys);
+  const WindowHandle laterEdit = later.AddWindow("Edit");
+  later.PressKey(laterEdit, kVkF11);
+  EXPECT_EQ(FlagsSet(shared), 0);
+  shared.encodingUnicode = 1; // the change completes
+
+  bench.app.TypeChar(bench.edit, u'k');
+  later.TypeChar(laterEdit, u'k');
+  EXPECT_EQ(FlagsSet(shared), 1);
+  EXPECT_EQ(SelectedEncoding(shared), kEncodingUnicode);
+  EXPECT_THAT(encodings, ElementsAre(kEncodingTsc, kEncodingUnicode, kEncodingUnicode));
+}
+
+TEST(EngineEncodingChange, TableInUseIsNeverRewritten) {
+  // A second user-interface thread of the process may be in the middle of a key with the table
+  // it read when another thread's key switches the encoding: that table stays as it was.
+  Bench bench;
+  bench.controller.process.engine().SetTamilEncodings(kEncodingTam);
+  bench.app.PressKey(bench.edit, kVkF11);
+  const CodeTable &inUse = bench.app.state().codeTable();
+  const CodeTable copy = inUse;
+  for (const int encoding : {kEncodingUnicode, kEncodingTOld, kEncodingLipi, kEncodingTab}) {
+    bench.controller.process.engine().SetTamilEncodings(encoding);
+    bench.app.TypeChar(bench.edit, u'k');
+    EXPECT_EQ(bench.app.state().tableEncoding.load(), encoding);
+    EXPECT_EQ(&bench.app.state().codeTable(), &CodeTableOf(encoding));
+    EXPECT_EQ(inUse.at, copy.at);
+  }
+}
+
+TEST(EngineEncodingChange, ASecondThreadAlwaysReadsAWholeTable) {
+  // One thread keeps switching the encoding through its keys while another reads the process's
+  // table as its own key handling would: every read is one of the six tables, whole.
+  EngineSharedState shared{};
+  EngineProcessState process{};
+  test::ScriptedKeys keys;
+  QuietPlatform platform;
+  Engine engine(shared, process, platform, &keys);
+  HookMessage hotKey{0x30, kWmKeyDown, kVkF11, 1};
+  engine.GetMessageHook(0, kPmRemove, 0, hotKey);
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      const CodeTable table = process.codeTable();
+      bool whole = false;
+      for (int e = kEncodingUnicode; e <= kEncodingTOld; ++e)
+        whole = whole || table.at == CodeTableOf(e).at;
+      if (!whole) torn.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 20000; ++i) {
+    SelectEncoding(shared, i % 6);
+    HookMessage key{0x30, kWmChar, 'k', 0x250001};
+    engine.GetMessageHook(0, kPmRemove, 0, key);
+  }
+  EXPECT_EQ(keys.seen.size(), 20000u);
+  done.store(true);
+  reader.join();
+  EXPECT_EQ(torn.load(), 0);
 }
 
 } // namespace

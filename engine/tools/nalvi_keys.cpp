@@ -6,7 +6,8 @@
 //
 // The engine is activated with its hot key first; then each KEYS argument is typed character
 // by character as WM_CHAR messages with a keyboard lParam. "\b" types Backspace, "\n" Enter,
-// "\t" Tab and "\\" a backslash. UNICODE output is printed as UTF-8 on one line, the 8-bit
+// "\t" Tab, "\e" Escape, "\c" and a letter Ctrl with that letter ("\cv" pastes the simulated
+// clipboard) and "\\" a backslash. UNICODE output is printed as UTF-8 on one line, the 8-bit
 // encodings as lower-case hex bytes separated by spaces. --trace adds, on standard error, one
 // line per delivery call. Bad options print the usage and exit with status 2.
 #include <cstdio>
@@ -30,7 +31,8 @@ constexpr const char *kUsage =
     "                  [--encoding unicode|tsc|tab|tam|lipi|t_old] [--app EXE-NAME] [--trace]\n"
     "                  KEYS...\n"
     "Types KEYS into a simulated application through the engine and prints its text.\n"
-    "In KEYS, \\b is Backspace, \\n Enter, \\t Tab and \\\\ a backslash.\n";
+    "In KEYS, \\b is Backspace, \\n Enter, \\t Tab, \\e Escape, \\c and a letter Ctrl with\n"
+    "that letter (\\cv pastes) and \\\\ a backslash.\n";
 
 int Usage(const char *problem) {
   if (problem != nullptr) std::fprintf(stderr, "nalvi-keys: %s\n", problem);
@@ -64,6 +66,14 @@ bool DecodeKeys(std::string_view text, std::u16string &out) {
       case 'b': out += u'\b'; break;
       case 'n': out += u'\n'; break;
       case 't': out += u'\t'; break;
+      case 'e': out += u'\x1B'; break;
+      case 'c': {
+        if (i + 1 >= text.size()) return false;
+        const char letter = text[++i];
+        if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return false;
+        out += static_cast<char16_t>(letter & 0x1F);
+        break;
+      }
       case '\\': out += u'\\'; break;
       default: return false;
       }

@@ -4,14 +4,16 @@
 
 namespace nalvi::engine::tools {
 
-TypingSession::TypingSession(int layout, int encoding, std::string executable)
+TypingSession::TypingSession(int layout, int encoding, std::string executable,
+                             int productMajorVersion)
     : encoding_(NormalizeEncodingId(encoding)) {
   controller_ = std::make_unique<sim::SimulatedProcess>(desktop_, "C:\\Nalvi\\Nalvi.exe");
   Engine &engine = controller_->engine();
   engine.LoadNalviEngine(controller_->AddWindow("NalviMainWindow"));
   engine.SetTamilEncodings(encoding_);
   engine.SetTamilKeyboard(static_cast<unsigned int>(layout));
-  app_ = std::make_unique<sim::SimulatedProcess>(desktop_, "C:\\Apps\\" + executable, &keys_);
+  app_ = std::make_unique<sim::SimulatedProcess>(desktop_, "C:\\Apps\\" + executable, &keys_,
+                                                 productMajorVersion);
   edit_ = app_->AddWindow("Edit");
   app_->PressHotKey(edit_);
   app_->ClearCalls();
@@ -21,16 +23,17 @@ void TypingSession::TypeOne(char16_t c) {
   sim::SimulatedProcess &app = *app_;
   switch (c) {
   case u'\b': app.PressKey(edit_, kVkBack); return;
-  case u'\t':
-    app.PressKey(edit_, kVkTab);
-    if (app.state().appClass.isSoffice == 0) app.TypeChar(edit_, u'\t');
-    return;
+  case u'\t': app.PressKey(edit_, kVkTab); return;
   case u'\n':
-  case u'\r':
-    app.PressKey(edit_, kVkReturn);
-    if (app.state().appClass.isSoffice == 0) app.TypeChar(edit_, u'\r');
-    return;
+  case u'\r': app.PressKey(edit_, kVkReturn); return;
+  case 27: app.PressKey(edit_, 0x1B); return;
   default: break;
+  }
+  if (c >= 1 && c <= 26) {
+    app.SetKeyDown(kVkControl, true);
+    app.PressKey(edit_, static_cast<std::uint8_t>('A' + c - 1));
+    app.SetKeyDown(kVkControl, false);
+    return;
   }
   if (app.state().appClass.isSoffice != 0 && c < 0x80) {
     app.PressKeyFor(edit_, static_cast<char>(c));

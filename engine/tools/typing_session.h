@@ -21,12 +21,15 @@ enum LayoutId : int { kPhonetic = 0, kTamil99 = 1, kNewTypewriter = 2, kOldTypew
 
 class TypingSession {
 public:
-  // `executable` is the target's file name (its application class follows from it).
-  TypingSession(int layout, int encoding, std::string executable = "target.exe");
+  // `executable` is the target's file name (its application class follows from it, with
+  // `productMajorVersion` for the rules that read the version resource; -1: none).
+  TypingSession(int layout, int encoding, std::string executable = "target.exe",
+                int productMajorVersion = -1);
 
-  // Types each character as WM_CHAR with a keyboard lParam; '\b', '\t' and '\n' are pressed
-  // as the Backspace, Tab and Enter keys (key-down, the character, key-up). In isSoffice every
-  // character is a key press instead.
+  // Types each character as WM_CHAR with a keyboard lParam. Control characters are key presses
+  // that the message loop translates: '\b', '\t', '\n' (or '\r') and 27 press Backspace, Tab,
+  // Enter and Escape, the others (1 to 26) Ctrl with a letter, so 0x16 is Ctrl+V, a paste.
+  // In isSoffice every character is a key press.
   void Type(std::u16string_view keys);
   void Type(std::string_view keys);
 

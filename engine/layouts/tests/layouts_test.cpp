@@ -238,12 +238,29 @@ TEST(Typewriter, PrefixSignsAndTheJoiner) {
       {kNewTypewriter, kUni, "nf", "கே"},
       {kNewTypewriter, kUni, "if", "கை"},
       {kNewTypewriter, kUni, "bB", "க்ஷெ"},
-      {kNewTypewriter, kUni, "bfh", "\u0B95\u0BC6\u0BBE"}, // O as typed: E sign, AA sign
-      {kNewTypewriter, kUni, "nfh", "\u0B95\u0BC7\u0BBE"},
+      // The AA key completes the O or OO sign: written composed, the E or EE sign erased.
+      {kNewTypewriter, kUni, "bfh", "\u0B95\u0BCA"},
+      {kNewTypewriter, kUni, "nfh", "\u0B95\u0BCB"},
+      {kOldTypewriter, kUni, "bfh", "\u0B95\u0BCA"},
       {kNewTypewriter, kTsc, "bf", "a6 b8"},
       {kNewTypewriter, kTsc, "bfh", "a6 b8 a1"},
       {kNewTypewriter, kTsc, "if", "a8 b8"},
   });
+}
+
+TEST(Typewriter, AaKeyCompletesTheComposedOSign) {
+  // UNICODE: the E or EE sign written a moment ago is erased and the composed sign written.
+  for (const auto &[keys, sign] : {std::pair{"bf", u'\u0BCA'}, std::pair{"nf", u'\u0BCB'}}) {
+    TypingSession session(kOldTypewriter, kUni, "NOTEPAD.EXE");
+    session.Type(keys);
+    session.app().ClearCalls();
+    session.Type("h");
+    EXPECT_THAT(session.Trace(),
+                ::testing::ElementsAre("PostMessageA WM_CHAR 08 0",
+                                       sign == u'\u0BCA' ? "PostMessageW WM_CHAR 0bca 0"
+                                                         : "PostMessageW WM_CHAR 0bcb 0"));
+    EXPECT_EQ(session.Text(), (std::u16string{u'\u0B95', sign}));
+  }
 }
 
 TEST(Typewriter, UpgradesAndSpecialKeys) {
@@ -281,7 +298,7 @@ TEST(Typewriter, Words) {
       {kNewTypewriter, kUni, "jkpH;", "தமிழ்"},
       {kOldTypewriter, kUni, "jpk;H", "தமிழ்"},
       {kOldTypewriter, kTsc, "jpk;H", "be c1 a2 fa"},
-      {kNewTypewriter, kUni, "bfhL", "\u0B95\u0BC6\u0BBE\u0B9F\u0BC1"},
+      {kNewTypewriter, kUni, "bfhL", "\u0B95\u0BCA\u0B9F\u0BC1"},
       {kNewTypewriter, kTsc, "bfhL", "a6 b8 a1 ce"},
   });
 }

@@ -32,6 +32,13 @@ check '' 2 --encoding utf8 hh
 check '' 2 --bogus hh
 check '' 2 --layout
 check '' 2 'h\q'
+check '' 2 'k\c1'
+# The engine's own Backspace and paste in Eudora leave the composition alone; the user's
+# Backspace and paste (Ctrl+V) do not.
+check 'a8 b8' 0 --app Eudora.exe --encoding tsc kai
+check 'கல்வி' 0 --app Eudora.exe kalvi
+check 'கஇ' 0 'ka\cvi'
+check 'கஇ' 0 --app Eudora.exe 'ka\e\cvi'
 
 # --trace: one line per delivery call on standard error.
 trace=$("${emulator[@]}" "$exe" --trace --layout tamil99 --encoding tsc hh 2>&1 >/dev/null | tr -d '\r')

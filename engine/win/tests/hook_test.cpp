@@ -154,6 +154,31 @@ TEST_F(HookTest, ApplicationsAreClassifiedByTheirExecutableNames) {
   }
 }
 
+// Eudora takes each output through the clipboard: the engine erases with a synthetic Backspace
+// and pastes with a synthetic Ctrl+V, which the target's own loop turns into WM_CHAR 8 and 0x16.
+// The engine recognises them as its own, so the letter before still combines: k a i is KA with
+// the AI sign.
+TEST_F(HookTest, EudorasOwnBackspaceAndPasteLeaveTheLetterToCombineWith) {
+  ::SetTamilKeyboard(0);
+  ::SetTamilEncodings(kEncodingTsc);
+  const NamedCopy copy("Eudora.exe");
+  TargetProcess target = TargetProcess::Start(copy.exe());
+  ASSERT_TRUE(target.Ready());
+  const std::size_t seen = Notifications().size();
+  PressHotKey(target.edit());
+  ASSERT_TRUE(WaitForNotifications(seen + 1));
+  // One key at a time: each output is pasted before the next key replaces the clipboard.
+  const struct {
+    const char *key;
+    std::string text;
+  } steps[] = {{"k", "\xEC"}, {"a", "\xB8"}, {"i", "\xA8\xB8"}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.key);
+    TypeKeys(target.edit(), step.key);
+    ExpectText(target.edit(), kEncodingTsc, L"", step.text);
+  }
+}
+
 TEST_F(HookTest, TypingInAComboBoxEditFieldStaysLatin) {
   ::SetTamilKeyboard(0);
   ::SetTamilEncodings(kEncodingUnicodeId);

@@ -67,6 +67,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
       CreateWindowExW(0, wc.lpszClassName, L"Nalvi test target", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                       40, 40, 600, 320, nullptr, nullptr, instance, nullptr);
   if (main == nullptr) return 1;
+  // Synthetic key strokes (the engine's own, for the clipboard classes) go to the focus.
+  SetForegroundWindow(main);
+  SetFocus(GetDlgItem(main, kEditId));
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
