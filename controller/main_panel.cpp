@@ -245,6 +245,26 @@ void CMainPanel::BindEngine() {
   if (engine_.setHotKey != nullptr) engine_.setHotKey(1, HotKeyCode(settings_.toggleKey));
 }
 
+void CMainPanel::ApplyEncoding(int encoding) {
+  settings_.encoding = settings::InRangeOrDefault(settings::kEncoding, encoding);
+  if (engine_.setEncodings != nullptr) engine_.setEncodings(settings_.encoding);
+  ui::SetText(Item(IDC_ENCODING_TEXT), EncodingCaption(settings_.encoding));
+}
+
+void CMainPanel::ApplyKeyboard(int keyboard) {
+  settings_.keyboard = settings::InRangeOrDefault(settings::kKeyboard, keyboard);
+  if (engine_.setKeyboard != nullptr)
+    engine_.setKeyboard(static_cast<unsigned int>(settings_.keyboard));
+  if (keyboard_ != nullptr && keyboard_->IsCreated())
+    keyboard_->StateChanged(tamilOn_, settings_.keyboard);
+}
+
+void CMainPanel::ApplyToggleKey(int toggleKey) {
+  settings_.toggleKey = settings::InRangeOrDefault(settings::kToggleKey, toggleKey);
+  ui::SetText(Item(IDC_TOGGLEKEY_TEXT), ToggleKeyCaption(settings_.toggleKey));
+  if (engine_.setHotKey != nullptr) engine_.setHotKey(1, HotKeyCode(settings_.toggleKey));
+}
+
 void CMainPanel::ShowTamilState() {
   CSkinButton &tamil = buttons_[1];
   tamil.SetBitmapImage(tamilOn_ ? IDB_TAMIL_ON : IDB_TAMIL_OFF, kTransparent);

@@ -109,6 +109,14 @@ public:
   void PaintSkinUnder(HWND child, HDC dc, const RECT &area) const;
   UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
 
+  // A new encoding or keyboard layout from the general page: handed to the engine at once (it
+  // rebuilds the code table of every process it translates on the next key), shown in the
+  // title box, the status balloon and the on-screen keyboard.
+  void ApplyEncoding(int encoding);
+  void ApplyKeyboard(int keyboard);
+  // A new toggle key: to the engine (SetHotKey with Alt) and into the title box at once.
+  void ApplyToggleKey(int toggleKey);
+
   // Hides the window to the notification area, or brings it back when it is hidden.
   void ToggleToTray();
   void HideToTray();

@@ -151,12 +151,15 @@ void CGeneralPage::OnChoice(int listId, int index, std::string_view) {
   default: return;
   }
   ShowChoice(listId);
-  if (listId == pages::kListToggleKey && Owner() != nullptr)
-    ui::SetText(Owner()->Item(IDC_TOGGLEKEY_TEXT), ToggleKeyCaption(value));
   Store(*setting, value);
-  // A new toggle key works at once; the other choices at the next start.
-  if (listId == pages::kListToggleKey && Owner() != nullptr && Engine().setHotKey != nullptr)
-    Engine().setHotKey(1, HotKeyCode(value));
+  // Encoding, keyboard and toggle key work at once; the colour theme at the next start.
+  if (Owner() == nullptr) return;
+  switch (listId) {
+  case pages::kListEncoding: Owner()->ApplyEncoding(value); break;
+  case pages::kListKeyboard: Owner()->ApplyKeyboard(value); break;
+  case pages::kListToggleKey: Owner()->ApplyToggleKey(value); break;
+  default: break;
+  }
 }
 
 void CGeneralPage::ChooseColour() {
@@ -237,14 +240,8 @@ void CGeneralPage::Restart() {
 bool CGeneralPage::OnCommand(int id, int code, HWND) {
   if (code != BN_CLICKED) return false;
   switch (id) {
-  case IDC_GEN_ENCODING:
-    OpenList(pages::kListEncoding, id);
-    ::EnableWindow(Item(IDC_GEN_RESTART), TRUE);
-    return true;
-  case IDC_GEN_KEYBOARD:
-    OpenList(pages::kListKeyboard, id);
-    ::EnableWindow(Item(IDC_GEN_RESTART), TRUE);
-    return true;
+  case IDC_GEN_ENCODING: OpenList(pages::kListEncoding, id); return true;
+  case IDC_GEN_KEYBOARD: OpenList(pages::kListKeyboard, id); return true;
   case IDC_GEN_TOGGLE_KEY: OpenList(pages::kListToggleKey, id); return true;
   case IDC_GEN_ALT: return true;
   case IDC_GEN_COLOUR: ChooseColour(); return true;

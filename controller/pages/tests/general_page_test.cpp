@@ -34,14 +34,19 @@ struct HotKeyCall {
   int withAlt, virtualKey;
 };
 std::vector<HotKeyCall> g_hotKeys;
+std::vector<int> g_encodings;
+std::vector<unsigned> g_keyboards;
 
 int LoadEngine(HWND) {
   return 1;
 }
-int SetEncodings(int) {
-  return 0;
+int SetEncodings(int encoding) {
+  g_encodings.push_back(encoding);
+  return 1;
 }
-void SetKeyboard(unsigned) {}
+void SetKeyboard(unsigned layout) {
+  g_keyboards.push_back(layout);
+}
 void SetHot(BYTE alt, BYTE vk) {
   g_hotKeys.push_back({alt, vk});
 }
@@ -114,6 +119,8 @@ public:
       : CPanelDriver(kEngine, test::NoSplash(), language, theme, 80) {}
   INT_PTR Run(std::vector<Step> steps, bool closes = true) {
     g_hotKeys.clear();
+    g_encodings.clear();
+    g_keyboards.clear();
     return CPanelDriver::Run(std::move(steps), closes);
   }
 };
@@ -530,18 +537,19 @@ TEST(GeneralPage, ChoiceListsOpenUnderTheirButtonsWithTheirRows) {
           popup->HideWithoutChoice();
         }
         EXPECT_FALSE(Stored("Encoding").has_value()) << "opening a list stores nothing";
-        EXPECT_TRUE(::IsWindowEnabled(g.Item(IDC_GEN_RESTART)));
+        EXPECT_FALSE(::IsWindowEnabled(g.Item(IDC_GEN_RESTART)))
+            << "encoding and keyboard need no restart";
       },
   });
 }
 
-TEST(GeneralPage, ChoicesAreStoredAndTheToggleKeyGoesToTheEngine) {
+TEST(GeneralPage, ChoicesAreStoredAndEncodingKeyboardAndToggleKeyGoToTheEngine) {
   ClearNalviKey();
   CPanelRun run;
   run.Run({
       [](CMainPanel &p) {
         CGeneralPage &g = General(p);
-        // Only the encoding and keyboard lists (and the colour popup) enable Restart.
+        // Only the colour popup and the language enable Restart.
         Click(g.Item(IDC_GEN_TOGGLE_KEY));
         EXPECT_FALSE(::IsWindowEnabled(g.Item(IDC_GEN_RESTART)));
         ChooseRow(*g.ChoiceList(), 26);
@@ -559,19 +567,29 @@ TEST(GeneralPage, ChoicesAreStoredAndTheToggleKeyGoesToTheEngine) {
         EXPECT_EQ(ui::GetText(p.Item(IDC_TOGGLEKEY_TEXT)), "ALT+Z");
         EXPECT_EQ(g_hotKeys.back().virtualKey, 'Z');
 
+        // Encoding and keyboard reach the engine at once; the title box follows the encoding.
+        ASSERT_EQ(g_encodings, std::vector<int>{1}) << "start-up";
         Click(g.Item(IDC_GEN_ENCODING));
         ChooseRow(*g.ChoiceList(), 4);
         EXPECT_EQ(Stored("Encoding"), 4);
         EXPECT_EQ(Caption(p, IDC_GEN_ENCODING), "LIPI");
+        EXPECT_EQ(g_encodings, (std::vector<int>{1, 4}));
+        EXPECT_EQ(ui::GetText(p.Item(IDC_ENCODING_TEXT)), "LIPI");
+        EXPECT_EQ(p.Settings().encoding, 4) << "the status balloon shows the new encoding";
         Click(g.Item(IDC_GEN_KEYBOARD));
         ChooseRow(*g.ChoiceList(), 3);
         EXPECT_EQ(Stored("Keyboard"), 3);
         EXPECT_EQ(Caption(p, IDC_GEN_KEYBOARD), "Old Typewriter");
-        EXPECT_EQ(g_hotKeys.size(), 3u) << "only the toggle key goes to the engine at once";
+        EXPECT_EQ(g_keyboards, (std::vector<unsigned>{0, 3}));
+        EXPECT_EQ(p.Settings().keyboard, 3);
+        EXPECT_EQ(g_hotKeys.size(), 3u);
+        EXPECT_FALSE(::IsWindowEnabled(g.Item(IDC_GEN_RESTART)));
 
         // Indices from outside a list's range become its default.
         g.OnChoice(0, 9, {});
         EXPECT_EQ(Stored("Encoding"), 1);
+        EXPECT_EQ(g_encodings.back(), 1);
+        EXPECT_EQ(ui::GetText(p.Item(IDC_ENCODING_TEXT)), "TSC");
         g.OnChoice(2, 38, {});
         EXPECT_EQ(Stored("ToggleKey"), 10);
         EXPECT_EQ(g_hotKeys.back().virtualKey, 'K');

@@ -132,9 +132,15 @@ TEST_F(NalviProgram, GeneralPageListsKeysAndRestart) {
   ASSERT_TRUE(nalvi.Running());
   EXPECT_TRUE(::IsWindowVisible(page));
 
-  // Restart (opening the encoding list enabled it): the controller closes and comes back.
+  // Restart (a language change enables it; twice leaves the language as it was): the controller
+  // closes and comes back.
   HWND restart = ::GetDlgItem(page, IDC_GEN_RESTART);
-  EXPECT_TRUE(::IsWindowEnabled(restart));
+  EXPECT_FALSE(::IsWindowEnabled(restart)) << "the lists need no restart";
+  for (int flip = 0; flip < 2; ++flip) {
+    ::PostMessageA(::GetDlgItem(page, IDC_GEN_LANGUAGE), BM_CLICK, 0, 0);
+    Pump(300);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(restart) != FALSE; }, 5000));
   ::PostMessageA(restart, BM_CLICK, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return !nalvi.Running(); }, 15000)) << "the controller closes";
   const std::vector<DWORD> helpers = ChildrenOf(firstPid);
