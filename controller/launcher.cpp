@@ -1,6 +1,7 @@
 #include "controller/launcher.h"
 
 #include "controller/nalviex.h"
+#include "controller/startup.h"
 #include "controller/suite_fonts.h"
 
 #include <shellapi.h>
@@ -32,6 +33,26 @@ int CALLBACK AddFamily(const LOGFONTA *font, const TEXTMETRICA *, DWORD, LPARAM 
 }
 
 } // namespace
+
+std::string OwnProgramCommand() {
+  // Long paths are allowed: grow the buffer until the whole path fits.
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+  return "\"" + path + "\"";
+}
+
+std::string OwnProgramFolder() {
+  return ProgramFolder(OwnProgramCommand());
+}
 
 void InstallSuiteFonts(const std::string &programFolder) {
   std::string winName;

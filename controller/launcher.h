@@ -9,6 +9,14 @@
 
 namespace nalvi::controller {
 
+// The program's own path as the system loaded it, quoted as a command line quotes it. The
+// command line itself may name the program without its folder (a start from a console in the
+// program's folder, or through the search path), so folders never come from it.
+std::string OwnProgramCommand();
+// The folder of the program's own path (no trailing backslash): fonts, companions, manuals and
+// the restart helper are looked up there.
+std::string OwnProgramFolder();
+
 // Installs every suite font whose face is not yet registered: copies it from the program folder
 // to the Windows fonts folder, adds it as a font resource and registers it so that it survives a
 // restart. Nothing is reported; a font that cannot be installed is tried again at the next start.

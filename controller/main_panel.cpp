@@ -104,10 +104,7 @@ BOOL CMainPanel::OnInitDialog() {
   if (ui::CUiApp *app = ui::CUiApp::Current()) app->SetMainWindow(Hwnd());
   ::SetWindowTextA(Hwnd(), "Nalvi");
   SetWindowShape();
-  const char *commandLine = ui::CUiApp::Current() != nullptr
-                                ? ui::CUiApp::Current()->CommandLine().c_str()
-                                : ::GetCommandLineA();
-  programFolder_ = ProgramFolder(commandLine);
+  programFolder_ = OwnProgramFolder();
   infoTip_.Create(Hwnd());
   PaintSkin();
   SetUpButtons();

@@ -1,6 +1,7 @@
 #include "controller/pages/general_page.h"
 
 #include "common/settings_key.h"
+#include "controller/launcher.h"
 #include "controller/main_panel.h"
 #include "controller/pages/choice_list_popup.h"
 #include "controller/pages/color_theme_popup.h"
@@ -26,11 +27,6 @@ int ButtonOfList(int listId) {
   case pages::kListColour: return IDC_GEN_COLOUR;
   default: return 0;
   }
-}
-
-std::string CommandLine() {
-  if (const ui::CUiApp *app = ui::CUiApp::Current()) return app->CommandLine();
-  return ::GetCommandLineA();
 }
 
 } // namespace
@@ -190,7 +186,7 @@ void CGeneralPage::FlipAutoStart() {
   bool done = false;
   if (values_.autoStart == 0) {
     done = run.OpenPath(settings::kRunPath.Get<char>(), true) &&
-           run.PutString(name, pages::AutoStartCommand(CommandLine()));
+           run.PutString(name, pages::AutoStartCommand(OwnProgramCommand()));
   } else if (run.OpenPath(settings::kRunPath.Get<char>(), false)) {
     // Off: the entry must be gone afterwards (a missing entry is off already).
     done = !run.HasValue(name) || run.RemoveValue(name);
@@ -223,7 +219,7 @@ void CGeneralPage::FlipToolTips() {
 }
 
 void CGeneralPage::Restart() {
-  std::string program = pages::RestartProgramPath(CommandLine());
+  std::string program = pages::RestartProgramPath(OwnProgramCommand());
   std::string line = "\"" + program + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;

@@ -1,5 +1,6 @@
 #include "controller/pages/portable_install_page.h"
 
+#include "controller/launcher.h"
 #include "controller/main_panel.h"
 #include "controller/pages/account_controls.h"
 #include "controller/pages/account_resource.h"
@@ -10,14 +11,6 @@
 
 namespace nalvi::controller {
 namespace {
-
-std::string ModuleFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length < MAX_PATH ? length : 0);
-  const std::size_t cut = folder.rfind('\\');
-  return cut == std::string::npos ? std::string() : folder.substr(0, cut);
-}
 
 COLORREF ToColour(Rgb c) {
   return RGB(c.r, c.g, c.b);
@@ -32,10 +25,8 @@ BOOL CPortableInstallPage::OnInitDialog() {
                  FALSE);
   statusFont_.Reset(ui::MakeFont(UiFaceName(Ui().language), 16, 600));
 
-  const char *commandLine = ui::CUiApp::Current() != nullptr
-                                ? ui::CUiApp::Current()->CommandLine().c_str()
-                                : ::GetCommandLineA();
-  sourceFolder_ = InstallSourceFolder(commandLine, ModuleFolder());
+  // The program's own folder, whatever its command line says.
+  sourceFolder_ = OwnProgramFolder();
 
   const PortableInstallTexts &texts = PortableInstallTextsFor(Ui().language);
   StyleLabel(IDC_INSTALL_DIR_LABEL);

@@ -96,6 +96,29 @@ BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM data) {
   return FALSE;
 }
 
+// Waits (bounded) for the composer's window in a process other than the controller's and this
+// one, then ends that process. False when no composer window came.
+bool ComposerStartedAndEnded(DWORD nalviPid) {
+  FoundWindow find{nalviPid, "", "Mevrata", false};
+  const bool came = PumpUntil(
+      [&] {
+        find.found = nullptr;
+        ::EnumWindows(&FindWindowOf, reinterpret_cast<LPARAM>(&find));
+        return find.found != nullptr;
+      },
+      20000);
+  if (!came) return false;
+  DWORD composerPid = 0;
+  ::GetWindowThreadProcessId(find.found, &composerPid);
+  if (composerPid == ::GetCurrentProcessId()) return false;
+  HANDLE composer = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, composerPid);
+  if (composer == nullptr) return false;
+  ::TerminateProcess(composer, 0);
+  ::WaitForSingleObject(composer, 5000);
+  ::CloseHandle(composer);
+  return true;
+}
+
 // A message box of the program: a dialog window with a "No" button (the main window is a
 // dialog too).
 BOOL CALLBACK FindMessageBox(HWND hwnd, LPARAM data) {
@@ -177,22 +200,7 @@ TEST_F(NalviProgram, CompanionsStartFromTheProgramFolderAndAMissingOneFailsSilen
 
   // The e-mail composer opens its compose window in a process of its own.
   ::PostMessageA(nalvi.Item(IDC_MEVRATA), BM_CLICK, 0, 0);
-  FoundWindow find{nalvi.Pid(), "", "Mevrata", false};
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        find.found = nullptr;
-        ::EnumWindows(&FindWindowOf, reinterpret_cast<LPARAM>(&find));
-        return find.found != nullptr;
-      },
-      20000));
-  DWORD composerPid = 0;
-  ::GetWindowThreadProcessId(find.found, &composerPid);
-  EXPECT_NE(composerPid, ::GetCurrentProcessId());
-  HANDLE composer = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, composerPid);
-  ASSERT_NE(composer, nullptr);
-  ::TerminateProcess(composer, 0);
-  ::WaitForSingleObject(composer, 5000);
-  ::CloseHandle(composer);
+  EXPECT_TRUE(ComposerStartedAndEnded(nalvi.Pid()));
 }
 
 TEST_F(NalviProgram, StartUpLeavesEveryFaceOfTheSuiteRegistered) {
@@ -203,6 +211,36 @@ TEST_F(NalviProgram, StartUpLeavesEveryFaceOfTheSuiteRegistered) {
     EXPECT_EQ(GetFontFile(face, name, file), 1) << face;
     EXPECT_EQ(name, std::string(face) + " (TrueType)");
   }
+}
+
+// Started by its bare name from its own folder, the program still finds what lies beside it: a
+// font missing from the system is installed from there and the composer starts from there.
+TEST_F(NalviProgram, ABareCommandLineFindsFontsAndCompanions) {
+  Store("Language", 1);
+  char windows[MAX_PATH] = {};
+  ASSERT_GT(::GetWindowsDirectoryA(windows, MAX_PATH), 0u);
+  const std::string systemCopy = std::string(windows) + "\\Fonts\\UNINalvi.TTF";
+  {
+    HKEY fonts = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                              "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                              KEY_SET_VALUE | KEY_WOW64_64KEY, &fonts),
+              ERROR_SUCCESS);
+    ::RegDeleteValueA(fonts, "UNINalvi (TrueType)");
+    ::RegCloseKey(fonts);
+  }
+  ::DeleteFileA(systemCopy.c_str());
+  std::string name, file;
+  ASSERT_EQ(GetFontFile("UNINalvi", name, file), 0);
+
+  CNalvi nalvi("-nosp", Naming::kBareName);
+  ASSERT_NE(nalvi.Main(), nullptr);
+  EXPECT_EQ(GetFontFile("UNINalvi", name, file), 1) << "installed from the program's folder";
+  EXPECT_NE(::GetFileAttributesA(systemCopy.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  ::PostMessageA(nalvi.Item(IDC_MEVRATA), BM_CLICK, 0, 0);
+  EXPECT_TRUE(ComposerStartedAndEnded(nalvi.Pid()))
+      << "the composer starts from the program's folder";
 }
 
 } // namespace

@@ -135,9 +135,14 @@ private:
   std::function<void()> close_;
 };
 
+// How the program is named on its command line: by its full path, or by its bare name (as a
+// console in its folder or the search path starts it), which names no folder.
+enum class Naming { kFullPath, kBareName };
+
 class CNalvi : public CProcess {
 public:
-  explicit CNalvi(const std::string &arguments) : CProcess(CommandLine(arguments)) {
+  explicit CNalvi(const std::string &arguments, Naming naming = Naming::kFullPath)
+      : CProcess(CommandLine(arguments, naming)) {
     OnClose([this] {
       if (main_ != nullptr) ::PostMessageA(main_, WM_CLOSE, 0, 0);
     });
@@ -161,7 +166,8 @@ public:
   HWND Item(int id) const { return ::GetDlgItem(main_, id); }
 
 private:
-  static std::string CommandLine(const std::string &arguments) {
+  static std::string CommandLine(const std::string &arguments, Naming naming) {
+    if (naming == Naming::kBareName) return "Nalvi.exe " + arguments;
     std::string line(1, '"');
     line.append(BinFolder()).append("\\Nalvi.exe\" ").append(arguments);
     return line;

@@ -192,12 +192,6 @@ TEST(InstallerRules, FolderPathLineAndSource) {
   EXPECT_EQ(PathLineText("C:\\a\\\\\\\\b"), "C:\\a\\b");
   // A network path keeps the two backslashes that begin it.
   EXPECT_EQ(PathLineText("\\\\server\\share\\\\Mallinor"), "\\\\server\\share\\Mallinor");
-
-  EXPECT_EQ(InstallSourceFolder("\"C:\\Program Files\\Nalvi\\Nalvi.exe\" -min", "Z:\\x"),
-            "C:\\Program Files\\Nalvi");
-  EXPECT_EQ(InstallSourceFolder("C:\\Nalvi\\Nalvi.exe", "Z:\\x"), "C:\\Nalvi");
-  // Started by its bare name: the module's own folder.
-  EXPECT_EQ(InstallSourceFolder("Nalvi.exe -nosp", "Z:\\x"), "Z:\\x");
 }
 
 TEST(InstallerRules, CopyPlanAndStatusLine) {

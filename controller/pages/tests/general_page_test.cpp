@@ -4,6 +4,7 @@
 // stand-in for its exports.
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
+#include "controller/launcher.h"
 #include "controller/main_panel.h"
 #include "controller/pages/choice_list_popup.h"
 #include "controller/pages/config_page.h"
@@ -632,7 +633,7 @@ TEST(GeneralPage, LanguageToolTipsAndAutoStart) {
         EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_OFF));
         Click(g.Item(IDC_GEN_AUTO_START));
         EXPECT_EQ(Stored("AutoStart"), 0);
-        EXPECT_EQ(RunEntry(), std::string(::GetCommandLineA()) + " -min");
+        EXPECT_EQ(RunEntry(), OwnProgramCommand() + " -min") << "the program's own path, quoted";
         EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_ON));
       },
   });
