@@ -54,6 +54,56 @@ std::string OwnProgramFolder() {
   return ProgramFolder(OwnProgramCommand());
 }
 
+namespace {
+
+// Copies `source` to `target`, creating the target's folder (one level) when it is missing.
+bool CopyFontFile(const std::string &source, const std::string &target) {
+  const std::size_t cut = target.rfind('\\');
+  if (cut != std::string::npos) ::CreateDirectoryA(target.substr(0, cut).c_str(), nullptr);
+  return ::CopyFileA(source.c_str(), target.c_str(), FALSE) != 0;
+}
+
+// Where the current user's font folder lives, created when missing (its parents exist on every
+// system that has a local application data folder).
+std::string PreparedUserFontsFolder() {
+  const std::string folder = UserFontsFolder();
+  if (folder.empty()) return {};
+  const std::size_t cut = folder.rfind('\\');
+  ::CreateDirectoryA(folder.substr(0, cut).c_str(), nullptr); // ...\Microsoft\Windows
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+} // namespace
+
+FontInstallPlace InstallSuiteFont(const SuiteFont &font, const std::string &programFolder,
+                                  const std::string &windowsDirectory, int winVer) {
+  const std::string source = FontSourcePath(programFolder, font);
+  // System-wide: into the Windows fonts folder and the machine's font list. Only a font that
+  // reached the folder is registered: a registration without its file would keep every later
+  // start from installing it.
+  if (!windowsDirectory.empty()) {
+    const std::string target = FontTargetPath(windowsDirectory, font, winVer);
+    if (::CopyFileA(source.c_str(), target.c_str(), FALSE) &&
+        SetFontFile(font.registration, target) != 0) {
+      ::AddFontResourceA(target.c_str());
+      return FontInstallPlace::kSystem;
+    }
+  }
+  // Without administrator rights: the user's own fonts folder and font list.
+  if (const std::string folder = PreparedUserFontsFolder(); !folder.empty()) {
+    const std::string target = UserFontPath(folder, font);
+    if (CopyFontFile(source, target) && SetUserFontFile(font.registration, target) != 0) {
+      ::AddFontResourceA(target.c_str());
+      return FontInstallPlace::kUser;
+    }
+  }
+  // Failing that, for this session only, straight from the program folder: the captions stay
+  // readable and the next start tries again.
+  if (::AddFontResourceA(source.c_str()) > 0) return FontInstallPlace::kSession;
+  return FontInstallPlace::kNone;
+}
+
 void InstallSuiteFonts(const std::string &programFolder) {
   std::string winName;
   int winVer = 0;
@@ -62,16 +112,17 @@ void InstallSuiteFonts(const std::string &programFolder) {
   bool added = false;
   for (const SuiteFont &font : kSuiteFonts) {
     std::string displayName, file;
-    GetFontFile(font.face, displayName, file);
-    if (!file.empty()) continue;
-    if (windows.empty()) continue;
-    const std::string source = FontSourcePath(programFolder, font);
-    const std::string target = FontTargetPath(windows, font, winVer);
-    // Only a font that reached the fonts folder is registered: a registration without its
-    // file would keep every later start from installing it.
-    if (!::CopyFileA(source.c_str(), target.c_str(), FALSE)) continue;
-    if (::AddFontResourceA(target.c_str()) > 0) added = true;
-    SetFontFile(font.registration, target);
+    if (GetFontFile(font.face, displayName, file) != 0) {
+      // A font of the user's own list is loaded at log-on by current systems only: load it for
+      // this session in any case.
+      std::string userName, userFile;
+      if (GetUserFontFile(font.face, userName, userFile) != 0 && userFile == file &&
+          ::AddFontResourceA(userFile.c_str()) > 0)
+        added = true;
+      continue;
+    }
+    if (InstallSuiteFont(font, programFolder, windows, winVer) != FontInstallPlace::kNone)
+      added = true;
   }
   if (added) {
     DWORD_PTR ignored = 0;

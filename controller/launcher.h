@@ -2,6 +2,8 @@
 // and starting the word processor, the e-mail composer and the user manual.
 #pragma once
 
+#include "controller/suite_fonts.h"
+
 #include <windows.h>
 
 #include <string>
@@ -19,8 +21,17 @@ std::string OwnProgramFolder();
 
 // Installs every suite font whose face is not yet registered: copies it from the program folder
 // to the Windows fonts folder, adds it as a font resource and registers it so that it survives a
-// restart. Nothing is reported; a font that cannot be installed is tried again at the next start.
+// restart. Where the system-wide install is not allowed (no administrator rights), the font goes
+// to the user's own fonts folder and font list instead, and failing that it is added for this
+// session straight from the program folder, so the Tamil captions are readable in any case.
+// Nothing is reported; a font that is not registered is tried again at the next start.
 void InstallSuiteFonts(const std::string &programFolder);
+
+// Where InstallSuiteFont put a font.
+enum class FontInstallPlace { kSystem, kUser, kSession, kNone };
+// Installs one font by the rules above (whatever is registered already).
+FontInstallPlace InstallSuiteFont(const SuiteFont &font, const std::string &programFolder,
+                                  const std::string &windowsDirectory, int winVer);
 
 // Collects the installed font families once (sorted, without duplicates, vertical "@" faces or
 // Macintosh character-set faces); later calls keep the first result.

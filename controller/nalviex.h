@@ -117,7 +117,18 @@ bool GetWinVer(std::string &name, int &code);
 // its file is gone; the result is 1 when found, 0 otherwise. SetFontFile registers `path` under
 // `registrationName` (a file in the Windows fonts folder by its bare name) and returns 1 on
 // success, 0 otherwise.
+//
+// A face the system-wide list lacks is also looked for in the current user's own font list (the
+// "Fonts" key of the user's registry, where current Windows keeps fonts installed without
+// administrator rights, each by its full path).
 int GetFontFile(std::string_view face, std::string &displayName, std::string &file);
 int SetFontFile(std::string_view registrationName, std::string_view path);
+
+// The user's own font list only: the same contract as GetFontFile / SetFontFile, with full paths.
+int GetUserFontFile(std::string_view face, std::string &displayName, std::string &file);
+int SetUserFontFile(std::string_view registrationName, std::string_view path);
+// The folder of the user's own fonts ("Microsoft\Windows\Fonts" in the local application data
+// folder); empty when the system names no such folder.
+std::string UserFontsFolder();
 
 } // namespace nalvi::controller

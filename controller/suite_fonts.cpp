@@ -11,6 +11,12 @@ std::string FontTargetPath(std::string_view windowsDirectory, const SuiteFont &f
   return path;
 }
 
+std::string UserFontPath(std::string_view userFontsFolder, const SuiteFont &font) {
+  std::string path(userFontsFolder);
+  path += font.file;
+  return path;
+}
+
 std::string FontSourcePath(std::string_view programFolder, const SuiteFont &font) {
   std::string path(programFolder);
   path += font.file;

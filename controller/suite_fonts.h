@@ -39,6 +39,8 @@ inline constexpr int kSystemFolderFontsWinVer = 101;
 // Where a font is copied: the Windows directory joined with its target.
 std::string FontTargetPath(std::string_view windowsDirectory, const SuiteFont &font,
                            int winVerCode);
+// Where a font goes in the user's own fonts folder: that folder joined with its file.
+std::string UserFontPath(std::string_view userFontsFolder, const SuiteFont &font);
 // Where a font is copied from: the program folder joined with its file.
 std::string FontSourcePath(std::string_view programFolder, const SuiteFont &font);
 

@@ -1,8 +1,11 @@
 // Nalvi.exe starting its companions and the user manual through the shell, and installing the
 // suite's fonts at start-up.
+#include "controller/launcher.h"
 #include "controller/nalviex.h"
+#include "controller/suite_fonts.h"
 #include "controller/tests/nalvi_program_support.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -241,6 +244,95 @@ TEST_F(NalviProgram, ABareCommandLineFindsFontsAndCompanions) {
   ::PostMessageA(nalvi.Item(IDC_MEVRATA), BM_CLICK, 0, 0);
   EXPECT_TRUE(ComposerStartedAndEnded(nalvi.Pid()))
       << "the composer starts from the program's folder";
+}
+
+// The pixels of a window as the screen shows them, row by row.
+std::vector<std::uint32_t> ScreenPixels(HWND window) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                    static_cast<std::size_t>(height));
+  HDC screen = ::GetDC(nullptr);
+  HDC mem = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = ::SelectObject(mem, bitmap);
+  ::BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  ::SelectObject(mem, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  ::GetDIBits(mem, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(mem);
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The page title of the Tamil interface (drawn in the suite's TSCII face) as a fresh start shows
+// it, with the font store as the test left it.
+std::vector<std::uint32_t> TamilTitleOfAFreshStart() {
+  CNalvi nalvi("-nosp");
+  if (nalvi.Main() == nullptr) return {};
+  Pump(500);
+  return ScreenPixels(nalvi.Item(IDC_PAGE_TITLE));
+}
+
+// Takes "TSCNalvi" out of the system and blocks its system-wide install (a folder stands where
+// the copy would go, as a write the system refuses would); puts everything back at the end.
+class CNoAdministratorRights {
+public:
+  CNoAdministratorRights() {
+    char windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryA(windows, MAX_PATH);
+    systemCopy_ = std::string(windows) + "\\Fonts\\TSCNalvi.TTF";
+    userCopy_ = UserFontPath(UserFontsFolder(), kSuiteFonts[0]);
+    SetRegistered(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY,
+                  "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts");
+    ::DeleteFileA(systemCopy_.c_str());
+    ::CreateDirectoryA(systemCopy_.c_str(), nullptr);
+    ForgetUserCopy();
+  }
+  ~CNoAdministratorRights() {
+    ::RemoveDirectoryA(systemCopy_.c_str());
+    ForgetUserCopy();
+    InstallSuiteFonts(BinFolder()); // registered system-wide again for whatever runs next
+  }
+  CNoAdministratorRights(const CNoAdministratorRights &) = delete;
+  CNoAdministratorRights &operator=(const CNoAdministratorRights &) = delete;
+  const std::string &UserCopy() const { return userCopy_; }
+
+private:
+  static void SetRegistered(HKEY root, REGSAM view, const char *path) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(root, path, 0, KEY_SET_VALUE | view, &key) != ERROR_SUCCESS) return;
+    ::RegDeleteValueA(key, "TSCNalvi (TrueType)");
+    ::RegCloseKey(key);
+  }
+  void ForgetUserCopy() {
+    SetRegistered(HKEY_CURRENT_USER, 0, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts");
+    ::DeleteFileA(userCopy_.c_str());
+  }
+  std::string systemCopy_;
+  std::string userCopy_;
+};
+
+TEST_F(NalviProgram, WithoutAdministratorRightsTheTamilCaptionsStayReadable) {
+  const std::vector<std::uint32_t> installed = TamilTitleOfAFreshStart();
+  ASSERT_FALSE(installed.empty());
+  CNoAdministratorRights refused;
+  std::string name, file;
+  ASSERT_EQ(GetFontFile("TSCNalvi", name, file), 0);
+  const std::vector<std::uint32_t> withoutRights = TamilTitleOfAFreshStart();
+  EXPECT_TRUE(withoutRights == installed) << "the title is drawn in the suite's face";
+  EXPECT_EQ(GetFontFile("TSCNalvi", name, file), 1) << "registered for the user";
+  EXPECT_EQ(file, refused.UserCopy());
+  EXPECT_NE(::GetFileAttributesA(refused.UserCopy().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 } // namespace

@@ -12,6 +12,8 @@ TEST(SuiteFontsTest, TargetsAreTheWindowsFolderJoinedWithTheFontsOrSystemTarget)
   EXPECT_EQ(FontTargetPath("C:\\WINDOWS", uni, 104), "C:\\WINDOWS\\Fonts\\UNINalvi.TTF");
   EXPECT_EQ(FontTargetPath("C:\\WINDOWS", uni, 101), "C:\\WINDOWS\\System\\UNINalvi.TTF");
   EXPECT_EQ(FontSourcePath("D:\\Nalvi", kSuiteFonts[1]), "D:\\Nalvi\\TSCNlvFx.TTF");
+  EXPECT_EQ(UserFontPath("C:\\Users\\a\\AppData\\Local\\Microsoft\\Windows\\Fonts", kSuiteFonts[0]),
+            "C:\\Users\\a\\AppData\\Local\\Microsoft\\Windows\\Fonts\\TSCNalvi.TTF");
   for (const SuiteFont &font : kSuiteFonts) {
     EXPECT_EQ(std::string(font.registration), std::string(font.face) + " (TrueType)");
     EXPECT_EQ(font.target.substr(6), font.file) << font.face;
