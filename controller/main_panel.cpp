@@ -60,6 +60,34 @@ RECT WorkArea() {
   return work;
 }
 
+// The hidden pop-up the main window is re-parented to while it sits in the notification area.
+// A child window gets no broadcasts, so this top-level window passes the shell's
+// "TaskbarCreated" on to the main window (named in its user data): the icon comes back after a
+// shell restart in that state too.
+LRESULT CALLBACK TrayParentProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  static const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
+  if (msg == taskbarCreated && taskbarCreated != 0) {
+    if (auto panel = reinterpret_cast<HWND>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        panel != nullptr && ::IsWindow(panel))
+      return ::SendMessageA(panel, msg, wparam, lparam);
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+const char *TrayParentClass() {
+  static const char *const kName = "NalviTrayParent";
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &TrayParentProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = kName;
+    return ::RegisterClassExA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  return registered ? kName : ui::DefaultWindowClass();
+}
+
 HICON LoadTrayIcon(int id) {
   return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
                                          IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
@@ -333,10 +361,13 @@ void CMainPanel::HideToTray() {
     const RECT to = TrayRect();
     ::DrawAnimatedRects(Hwnd(), IDANI_CAPTION, &from, &to);
   }
-  if (hiddenParent_.Get() == nullptr)
-    hiddenParent_.Reset(::CreateWindowExA(0, ui::DefaultWindowClass(), "", WS_POPUP, CW_USEDEFAULT,
+  if (hiddenParent_.Get() == nullptr) {
+    hiddenParent_.Reset(::CreateWindowExA(0, TrayParentClass(), "", WS_POPUP, CW_USEDEFAULT,
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                           nullptr, ::GetModuleHandleA(nullptr), nullptr));
+    if (hiddenParent_.Get() != nullptr)
+      ::SetWindowLongPtrA(hiddenParent_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Hwnd()));
+  }
   if (hiddenParent_.Get() != nullptr) ::SetParent(Hwnd(), hiddenParent_.Get());
   ::SetWindowLongA(Hwnd(), GWL_STYLE, ::GetWindowLongA(Hwnd(), GWL_STYLE) & ~WS_VISIBLE);
   ::ShowWindow(Hwnd(), SW_HIDE);

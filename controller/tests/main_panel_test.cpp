@@ -5,6 +5,7 @@
 #include "common/settings_schema.h"
 #include "controller/main_panel.h"
 #include "controller/resource.h"
+#include "controller/tests/nalvi_program_support.h"
 #include "controller/tests/panel_driver.h"
 #include "controller/texts.h"
 #include "engine/nengine40.h"
@@ -301,6 +302,28 @@ TEST(MainPanel, StartHiddenUntilRestoredFromTheNotificationArea) {
         EXPECT_TRUE(::IsWindowVisible(p.Hwnd()));
         // Other mouse messages of the icon do nothing.
         ::SendMessageA(p.Hwnd(), CMainPanel::kTrayCallback, 0, WM_MOUSEMOVE);
+        EXPECT_TRUE(::IsWindowVisible(p.Hwnd()));
+      },
+  });
+}
+
+// Hidden to the notification area, the main window is a child of a hidden pop-up and gets no
+// broadcasts: the shell's "TaskbarCreated" reaches only its top-level window, which must bring the
+// icon back all the same.
+TEST(MainPanel, TheIconComesBackWhenTheShellRestartsWhileHidden) {
+  program_test::CFakeTray tray;
+  CPanelRun run(NoSplash());
+  run.Run({
+      [&tray](CMainPanel &p) {
+        ::SendMessageA(p.Item(IDC_HIDE), BM_CLICK, 0, 0);
+        ASSERT_FALSE(::IsWindowVisible(p.Hwnd()));
+        HWND topLevel = ::GetAncestor(p.Hwnd(), GA_ROOT);
+        ASSERT_NE(topLevel, p.Hwnd());
+        const int added = tray.Count(NIM_ADD);
+        ::SendMessageA(topLevel, p.TaskbarCreatedMessage(), 0, 0);
+        EXPECT_EQ(tray.Count(NIM_ADD), added + 1);
+        EXPECT_FALSE(::IsWindowVisible(p.Hwnd())) << "the window stays hidden";
+        ::SendMessageA(p.Hwnd(), WM_COMMAND, ID_TRAY_SHOWHIDE, 0);
         EXPECT_TRUE(::IsWindowVisible(p.Hwnd()));
       },
   });
