@@ -52,12 +52,22 @@ BOOL CGeneralPage::OnInitDialog() {
   return FALSE;
 }
 
+bool CGeneralPage::AutoStartEntryExists() {
+  settings::CSettingsKey<char> run;
+  run.SelectRoot(HKEY_LOCAL_MACHINE);
+  return run.OpenPath(settings::kRunPath.Get<char>(), false) &&
+         run.HasValue(settings::kRunValue.Get<char>());
+}
+
 void CGeneralPage::LoadValues() {
   settings::CSettingsKey<char> key;
   // A key that cannot be opened leaves the values the page holds.
-  if (!key.OpenPath(settings::kNalviPath.Get<char>(), true)) return;
-  values_ = pages::ReadGeneralValues(
-      [&key](const settings::IntSetting &s) { return settings::ReadIntSetting(key, s); });
+  if (key.OpenPath(settings::kNalviPath.Get<char>(), true))
+    values_ = pages::ReadGeneralValues(
+        [&key](const settings::IntSetting &s) { return settings::ReadIntSetting(key, s); });
+  // "AutoStart" only mirrors the Run entry, and a fresh profile has none: the switch shows what
+  // the Run key holds.
+  values_.autoStart = AutoStartEntryExists() ? 0 : 1;
 }
 
 void CGeneralPage::SetUpLabels() {

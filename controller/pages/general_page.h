@@ -32,6 +32,7 @@ protected:
 
 private:
   void LoadValues();
+  static bool AutoStartEntryExists();
   void SetUpLabels();
   void SetUpButtons();
   void ShowChoice(int listId);

@@ -85,6 +85,12 @@ std::optional<std::string> RunEntry() {
   return key.GetString(kRunValue, "");
 }
 
+void RemoveRunEntry() {
+  settings::CSettingsKey<char> key;
+  key.SelectRoot(HKEY_LOCAL_MACHINE);
+  if (key.OpenPath(kRunKey, false)) key.RemoveValue(kRunValue);
+}
+
 // Keeps the machine's auto-start entry as it was before the test.
 class CRunEntryGuard {
 public:
@@ -374,6 +380,8 @@ TEST(SettingsPages, SavingBeforeSwitchCommitAndCancel) {
 
 TEST(GeneralPage, FreshStoreCaptionsLabelsAndTips) {
   ClearNalviKey();
+  CRunEntryGuard guard;
+  RemoveRunEntry(); // a fresh profile has no auto-start entry
   CPanelRun run;
   run.Run({[](CMainPanel &p) {
     CGeneralPage &g = General(p);
@@ -390,7 +398,7 @@ TEST(GeneralPage, FreshStoreCaptionsLabelsAndTips) {
     EXPECT_EQ(g.Button(IDC_GEN_ENCODING)->IconId(), static_cast<UINT>(IDI_DROP_ARROW));
     EXPECT_EQ(g.Button(IDC_GEN_TOGGLE_KEY)->IconId(), static_cast<UINT>(IDI_DROP_ARROW));
     EXPECT_EQ(g.Button(IDC_GEN_LANGUAGE)->IconId(), static_cast<UINT>(IDI_FLAG_TAMIL));
-    EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_ON));
+    EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_OFF));
     EXPECT_EQ(g.Button(IDC_GEN_TOOL_TIPS)->IconId(), static_cast<UINT>(IDI_CHECK_ON));
     EXPECT_EQ(g.Button(IDC_GEN_ENCODING)->CurrentTip(), "Select Tamil encoding \nmethod.");
     EXPECT_EQ(g.Button(IDC_GEN_RESTART)->CurrentTip(),
@@ -600,9 +608,38 @@ TEST(GeneralPage, ChoicesAreStoredAndEncodingKeyboardAndToggleKeyGoToTheEngine) 
   });
 }
 
+// The switch shows what the Run key holds, whatever "AutoStart" says: a stored 0 without an entry
+// shows off, a stored 1 beside an entry shows on.
+TEST(GeneralPage, AutoStartShowsWhatTheRunKeyHolds) {
+  CRunEntryGuard guard;
+  struct Case {
+    int stored;
+    bool entry;
+    UINT icon;
+  };
+  for (const Case &c : {Case{0, false, IDI_CHECK_OFF}, Case{1, true, IDI_CHECK_ON}}) {
+    ClearNalviKey();
+    Store("AutoStart", c.stored);
+    RemoveRunEntry();
+    if (c.entry) {
+      settings::CSettingsKey<char> key;
+      key.SelectRoot(HKEY_LOCAL_MACHINE);
+      ASSERT_TRUE(key.OpenPath(kRunKey, true));
+      ASSERT_TRUE(key.PutString(kRunValue, "\"C:\\Nalvi\\Nalvi.exe\" -min"));
+    }
+    CPanelRun run;
+    run.Run({[&c](CMainPanel &p) {
+      CGeneralPage &g = General(p);
+      EXPECT_EQ(g.Values().autoStart, c.entry ? 0 : 1) << c.stored;
+      EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), c.icon) << c.stored;
+    }});
+  }
+}
+
 TEST(GeneralPage, LanguageToolTipsAndAutoStart) {
   ClearNalviKey();
   CRunEntryGuard guard;
+  RemoveRunEntry();
   CPanelRun run;
   run.Run({
       [](CMainPanel &p) {
@@ -626,15 +663,18 @@ TEST(GeneralPage, LanguageToolTipsAndAutoStart) {
         EXPECT_EQ(Stored("ToolTips"), 1);
         EXPECT_TRUE(::IsWindowVisible(p.Item(IDC_HELP_LINE)));
 
-        // Auto start: on by default; off removes the entry, on writes it with " -min".
-        Click(g.Item(IDC_GEN_AUTO_START));
-        EXPECT_EQ(Stored("AutoStart"), 1);
-        EXPECT_FALSE(RunEntry().has_value());
+        // Auto start: off on a fresh profile (no Run entry); on writes the entry with " -min",
+        // off removes it.
+        EXPECT_EQ(g.Values().autoStart, 1);
         EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_OFF));
         Click(g.Item(IDC_GEN_AUTO_START));
         EXPECT_EQ(Stored("AutoStart"), 0);
         EXPECT_EQ(RunEntry(), OwnProgramCommand() + " -min") << "the program's own path, quoted";
         EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_ON));
+        Click(g.Item(IDC_GEN_AUTO_START));
+        EXPECT_EQ(Stored("AutoStart"), 1);
+        EXPECT_FALSE(RunEntry().has_value());
+        EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_OFF));
       },
   });
 }
