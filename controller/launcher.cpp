@@ -160,23 +160,39 @@ const std::vector<std::string> &InstalledFontFamilies() {
   return Families().names;
 }
 
+bool OpenWithShell(HWND owner, const std::string &target) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  // The shell's own error boxes stay away: a missing companion fails silently, and a manual
+  // that cannot be opened gets the controller's own question instead.
+  info.fMask = SEE_MASK_FLAG_NO_UI;
+  info.hwnd = owner;
+  info.lpVerb = "open";
+  info.lpFile = target.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  return ::ShellExecuteExA(&info) != FALSE;
+}
+
 void StartCompanion(HWND owner, const std::string &programFolder, Companion which) {
-  const std::string path =
-      programFolder +
-      std::string(which == Companion::kWordProcessor ? kWordProcessorFile : kMailComposerFile);
-  ::ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  OpenWithShell(owner, programFolder + std::string(which == Companion::kWordProcessor
+                                                       ? kWordProcessorFile
+                                                       : kMailComposerFile));
+}
+
+bool UserManualExists(const std::string &programFolder, int language) {
+  const std::string path = programFolder + std::string(ManualFile(language));
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 void OpenUserManual(HWND owner, const std::string &programFolder, int language) {
-  const std::string path = programFolder + std::string(ManualFile(language));
-  const auto result = reinterpret_cast<INT_PTR>(
-      ::ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result > 32) return;
-  const std::string message = ManualMissingMessage();
-  if (::MessageBoxA(owner, message.c_str(), "Nalvi", MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
-    const std::string address(kPdfReaderAddress);
-    ::ShellExecuteA(owner, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  }
+  if (OpenWithShell(owner, programFolder + std::string(ManualFile(language)))) return;
+  const std::u16string message = ManualMissingMessage(language);
+  const std::u16string caption(ManualMessageCaption(language));
+  if (::MessageBoxW(owner, reinterpret_cast<const wchar_t *>(message.c_str()),
+                    reinterpret_cast<const wchar_t *>(caption.c_str()),
+                    MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+    OpenWithShell(owner, std::string(kPdfReaderAddress));
 }
 
 } // namespace nalvi::controller

@@ -39,10 +39,16 @@ void CollectFontFamilies();
 // The families collected at start-up; empty before CollectFontFamilies.
 const std::vector<std::string> &InstalledFontFamilies();
 
+// Opens `target` (a program, document or address) with the shell's "open" verb, shown normally,
+// without the shell's own error messages. False when the shell could not open it.
+bool OpenWithShell(HWND owner, const std::string &target);
+
 enum class Companion { kWordProcessor, kMailComposer };
 // Opens the companion program from the program folder with the shell's "open" verb; a missing
 // program fails silently.
 void StartCompanion(HWND owner, const std::string &programFolder, Companion which);
+// Whether the user manual of the UI language lies in the program folder.
+bool UserManualExists(const std::string &programFolder, int language);
 // Opens the user manual of the UI language; when the shell cannot open it, offers the PDF
 // reader's download page.
 void OpenUserManual(HWND owner, const std::string &programFolder, int language);

@@ -148,8 +148,13 @@ BOOL CMainPanel::OnInitDialog() {
   ui::SetText(Item(IDC_TOGGLEKEY_TEXT), ToggleKeyCaption(settings_.toggleKey));
   BindEngine();
   AddTrayIcon();
-  if (menu_.LoadMenu(IDR_TRAY_MENU))
+  if (menu_.LoadMenu(IDR_TRAY_MENU)) {
     BCMenu::SetColor(ToColorRef(ui_.Colours().Shade(1)), ToColorRef(ui_.Colours().Shade(6)));
+    // The menu speaks the interface language; Tamil items are TSCII text in the UI face.
+    for (const MenuText &item : TextsFor(ui_.language).trayMenu)
+      menu_.SetItemText(static_cast<UINT>(item.id), item.text);
+    if (ui_.language != kLanguageEnglish) menu_.UseFace(UiFaceName(ui_.language), 16);
+  }
   CentreAndShow();
   return TRUE;
 }
@@ -455,7 +460,11 @@ bool CMainPanel::OnCommand(int id, int, HWND) {
                                  kSplashMilliseconds);
     return true;
   case IDC_LOGO:
-    ::ShellExecuteA(Hwnd(), "open", kWebSite, nullptr, nullptr, SW_SHOWNORMAL);
+    // The logo opens the user manual, or the about box where the manual is not installed.
+    if (UserManualExists(programFolder_, ui_.language))
+      OpenUserManual(Hwnd(), programFolder_, ui_.language);
+    else
+      OnCommand(IDC_ABOUT, BN_CLICKED, nullptr);
     return true;
   case IDC_SORVANAM:
   case ID_TRAY_SORVANAM:

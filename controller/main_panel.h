@@ -62,7 +62,6 @@ public:
   static constexpr UINT kPageSwitchSecond = WM_APP + 101;
   static constexpr UINT kSplashMilliseconds = 2000;
   static constexpr COLORREF kTransparent = RGB(198, 198, 198);
-  static constexpr const char *kWebSite = "https://tarvex.example/nalvi/";
 
   CMainPanel(HWND owner, const UiState &ui, const StartupSwitches &switches,
              const EngineBinding &engine);

@@ -157,6 +157,19 @@ std::string BCMenu::ItemText(UINT id) const {
   return {};
 }
 
+bool BCMenu::SetItemText(UINT id, std::string_view text) {
+  for (const auto &item : items_) {
+    if (item->separator || item->id != id) continue;
+    item->text = std::string(text);
+    return true;
+  }
+  return false;
+}
+
+void BCMenu::UseFace(std::string_view face, int height) {
+  font_.Reset(ui::MakeFont(face, height));
+}
+
 bool BCMenu::Owns(ULONG_PTR data) const {
   return std::any_of(items_.begin(), items_.end(), [data](const std::unique_ptr<Item> &item) {
     return reinterpret_cast<ULONG_PTR>(item.get()) == data;

@@ -35,8 +35,13 @@ public:
   HMENU Handle() const { return menu_; }
   // Popup `index` of the menu bar, or null.
   HMENU GetSubMenu(int index) const;
-  // The text of the item with command `id` (as loaded), or empty.
+  // The text of the item with command `id` (as loaded or set), or empty.
   std::string ItemText(UINT id) const;
+  // Replaces the text of the item with command `id`; false when the menu has no such item.
+  bool SetItemText(UINT id, std::string_view text);
+  // Draws the items in `face` at `height` instead of the system's menu font (the Tamil interface
+  // needs its TSCII face).
+  void UseFace(std::string_view face, int height);
 
   // True when the item belongs to a menu of this object and was measured or drawn.
   bool MeasureItem(MEASUREITEMSTRUCT &item) const;

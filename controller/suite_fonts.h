@@ -76,7 +76,11 @@ std::string_view ManualFile(int language);
 
 // The PDF reader's download page the manual's message offers.
 inline constexpr std::string_view kPdfReaderAddress = "https://get.adobe.com/reader/";
-// The question shown when the manual cannot be opened.
-std::string ManualMissingMessage();
+// The question shown when the manual cannot be opened, in the interface language (0 Tamil,
+// else English), as UTF-16 text for the system's message box (its font is the system's, so the
+// Tamil question is Unicode, not TSCII).
+std::u16string ManualMissingMessage(int language);
+// The caption of that message box.
+std::u16string_view ManualMessageCaption(int language);
 
 } // namespace nalvi::controller

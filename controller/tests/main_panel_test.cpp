@@ -399,6 +399,10 @@ TEST(MainPanel, TamilInterfaceAndOtherTheme) {
     EXPECT_EQ(ui::GetText(p.Item(IDC_ENCODING_TEXT)), "TSC");
     ::SendMessageA(p.Hwnd(), CMainPanel::kTrayCallback, 0, WM_LBUTTONUP);
     EXPECT_EQ(p.InfoTip().Text(), BalloonText(ta, "TSC", "ALT+K"));
+    // The tray menu speaks Tamil too.
+    EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_EXIT), Tscii(u"வெளியேறு"));
+    EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_HELP), Tscii(u"உதவி"));
+    EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_SHOWHIDE), Tscii(u"காட்டு/மறை"));
   }});
 }
 

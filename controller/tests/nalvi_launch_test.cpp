@@ -190,6 +190,87 @@ TEST_F(NalviProgram, AManualNothingCanOpenOffersTheReaderDownload) {
   EXPECT_TRUE(nalvi.Running());
 }
 
+BOOL CALLBACK CollectWideText(HWND hwnd, LPARAM data) {
+  wchar_t name[32] = {};
+  ::GetClassNameW(hwnd, name, 32);
+  if (std::wstring(name) != L"Static") return TRUE;
+  wchar_t text[1024] = {};
+  ::GetWindowTextW(hwnd, text, 1024);
+  *reinterpret_cast<std::wstring *>(data) += text;
+  return TRUE;
+}
+
+// The Tamil interface asks about the PDF reader in Tamil (Unicode text in the system's box).
+TEST_F(NalviProgram, TheReaderQuestionSpeaksTheInterfaceLanguage) {
+  Store("Language", 0);
+  CPdfAssociation nothing(false);
+  CNalvi nalvi("-nosp");
+  ASSERT_NE(nalvi.Main(), nullptr);
+  ::PostMessageA(nalvi.Item(IDC_MANUAL), BM_CLICK, 0, 0);
+  HWND box = nullptr;
+  std::wstring text;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        box = MessageBoxOf(nalvi.Pid());
+        text.clear();
+        if (box != nullptr)
+          ::EnumChildWindows(box, &CollectWideText, reinterpret_cast<LPARAM>(&text));
+        return text.find(L"https://get.adobe.com/reader/") != std::wstring::npos;
+      },
+      15000));
+  EXPECT_NE(text.find(L"\u0BA8\u0BB2\u0BCD\u0BB5\u0BBF"), std::wstring::npos) << "Tamil text";
+  EXPECT_EQ(text.find(L"Please install"), std::wstring::npos);
+  ::PostMessageA(box, WM_COMMAND, IDNO, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(box); }, 5000));
+}
+
+// Moves the English manual out of the program folder while it lives.
+class CManualAway {
+public:
+  CManualAway() : path_(BinFolder() + "\\ENalviMan.pdf"), away_(path_ + ".away") {
+    moved_ = ::MoveFileExA(path_.c_str(), away_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  }
+  ~CManualAway() {
+    if (moved_) ::MoveFileExA(away_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  CManualAway(const CManualAway &) = delete;
+  CManualAway &operator=(const CManualAway &) = delete;
+  bool Moved() const { return moved_; }
+
+private:
+  std::string path_, away_;
+  bool moved_ = false;
+};
+
+// The logo opens something that exists: the user manual, or the about box without one.
+TEST_F(NalviProgram, TheLogoOpensTheManualOrTheAboutBox) {
+  Store("Language", 1);
+  {
+    CPdfAssociation reader(true);
+    CNalvi nalvi("-nosp");
+    ASSERT_NE(nalvi.Main(), nullptr);
+    ::PostMessageA(nalvi.Item(IDC_LOGO), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !reader.Opened().empty(); }, 15000));
+    const std::string expected = BinFolder() + "\\ENalviMan.pdf";
+    EXPECT_EQ(lstrcmpiA(reader.Opened().c_str(), expected.c_str()), 0) << reader.Opened();
+  }
+  CManualAway away;
+  ASSERT_TRUE(away.Moved());
+  CNalvi nalvi("-nosp");
+  ASSERT_NE(nalvi.Main(), nullptr);
+  ::PostMessageA(nalvi.Item(IDC_LOGO), BM_CLICK, 0, 0);
+  FoundWindow splash{nalvi.Pid(), "NalviSplash", "", true};
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        splash.found = nullptr;
+        ::EnumWindows(&FindWindowOf, reinterpret_cast<LPARAM>(&splash));
+        return splash.found != nullptr;
+      },
+      5000))
+      << "the about box shows";
+  EXPECT_EQ(MessageBoxOf(nalvi.Pid()), nullptr) << "no question about a missing manual";
+}
+
 TEST_F(NalviProgram, CompanionsStartFromTheProgramFolderAndAMissingOneFailsSilently) {
   Store("Language", 1);
   CNalvi nalvi("-nosp");
