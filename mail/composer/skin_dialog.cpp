@@ -6,7 +6,7 @@
 
 namespace nalvi::composer {
 
-COLORREF ToColour(controller::Rgb c) {
+COLORREF ToColour(ui::Rgb c) {
   return RGB(c.r, c.g, c.b);
 }
 
@@ -88,7 +88,7 @@ INT_PTR CSkinDialog::Handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, own);
     return TRUE;
   }
-  const controller::Theme &t = ui_.Colours();
+  const ui::Theme &t = ui_.Colours();
   switch (msg) {
   case WM_INITDIALOG: return OnInitDialog();
   case WM_COMMAND: {
@@ -144,7 +144,7 @@ INT_PTR CSkinDialog::Handle(UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 void CSkinDialog::DrawOwnerStatic(const DRAWITEMSTRUCT &item) {
-  const controller::Theme &t = ui_.Colours();
+  const ui::Theme &t = ui_.Colours();
   HDC dc = item.hDC;
   RECT r = item.rcItem;
   if (static_cast<int>(item.CtlID) == titleId_) {
@@ -177,27 +177,27 @@ void CSkinDialog::ApplySkin(int titleId, std::string_view title) {
     ::CombineRgn(shape.Get(), top.Get(), body.Get(), RGN_OR);
     if (::SetWindowRgn(hwnd_, shape.Get(), TRUE) != 0) shape.Release();
   }
-  auto close = std::make_unique<controller::CSkinButton>();
+  auto close = std::make_unique<ui::CSkinButton>();
   if (close->SubclassDlgItem(IDC_CLOSE_BOX, hwnd_)) {
     close->ApplyShading(1, 0, 40, 40, ToColour(ui_.Colours().Shade(3)));
     close->SetBorderColour(ToColour(ui_.Colours().Shade(3)));
     close->SetRoundedOverlay(false);
     close->SetTextColour(RGB(0, 0, 0));
-    close->SetCaptionAlignment(controller::CSkinButton::kAlignCentre);
+    close->SetCaptionAlignment(ui::CSkinButton::kAlignCentre);
     close->SetLabelFont("Verdana", 12, FW_BOLD, false, false);
     buttons_.push_back(std::move(close));
   }
 }
 
 void CSkinDialog::SkinButton(int id, std::string_view caption) {
-  auto button = std::make_unique<controller::CSkinButton>();
+  auto button = std::make_unique<ui::CSkinButton>();
   if (!button->SubclassDlgItem(id, hwnd_)) return;
-  const controller::Theme &t = ui_.Colours();
+  const ui::Theme &t = ui_.Colours();
   ui::SetText(button->Hwnd(), caption);
   button->ApplyShading(6, 0, 40, 40, ToColour(t.Shade(1)));
   button->SetBorderColour(ToColour(t.Shade(4)));
   button->SetTextColour(RGB(0, 0, 0));
-  button->SetCaptionAlignment(controller::CSkinButton::kAlignCentre);
+  button->SetCaptionAlignment(ui::CSkinButton::kAlignCentre);
   button->SetLabelFont(ui_.faceName, 14, FW_NORMAL, false, false);
   buttons_.push_back(std::move(button));
 }
