@@ -459,6 +459,17 @@ int FindFontIn(HKEY key, std::string_view face, std::string &displayName, std::s
   return found;
 }
 
+// Writes one registration into an open font list and closes it; 1 on success.
+int PutFontValue(HKEY key, std::string_view registrationName, std::string_view path) {
+  const std::string name(registrationName);
+  const std::string value(path);
+  const LONG status =
+      ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+  ::RegCloseKey(key);
+  return status == ERROR_SUCCESS ? 1 : 0;
+}
+
 constexpr const char *kUserFontsKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
 
 } // namespace
@@ -484,13 +495,7 @@ int SetUserFontFile(std::string_view registrationName, std::string_view path) {
   if (::RegCreateKeyExA(HKEY_CURRENT_USER, kUserFontsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                         &key, nullptr) != ERROR_SUCCESS)
     return 0;
-  const std::string name(registrationName);
-  const std::string value(path);
-  const LONG status =
-      ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-  ::RegCloseKey(key);
-  return status == ERROR_SUCCESS ? 1 : 0;
+  return PutFontValue(key, registrationName, path);
 }
 
 std::string UserFontsFolder() {
@@ -523,12 +528,7 @@ int SetFontFile(std::string_view registrationName, std::string_view path) {
     value.erase(0, folder.size());
   HKEY key = OpenFontsKey(KEY_SET_VALUE);
   if (key == nullptr) return 0;
-  const std::string name(registrationName);
-  const LONG status =
-      ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-  ::RegCloseKey(key);
-  return status == ERROR_SUCCESS ? 1 : 0;
+  return PutFontValue(key, registrationName, value);
 }
 
 } // namespace nalvi::controller

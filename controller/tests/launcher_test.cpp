@@ -57,8 +57,15 @@ HKEY OpenFonts(REGSAM access) {
   return key;
 }
 
-std::string Registered(const char *name) {
-  HKEY key = OpenFonts(KEY_QUERY_VALUE);
+HKEY OpenUserFonts(REGSAM access) {
+  HKEY key = nullptr;
+  ::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                  access, &key);
+  return key;
+}
+
+// The value `name` of a font list, or "(no key)" / "(missing)".
+std::string RegisteredIn(HKEY key, const char *name) {
   if (key == nullptr) return "(no key)";
   char data[MAX_PATH] = {};
   DWORD size = sizeof data - 1;
@@ -67,6 +74,14 @@ std::string Registered(const char *name) {
       ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(data), &size);
   ::RegCloseKey(key);
   return status == ERROR_SUCCESS ? std::string(data) : std::string("(missing)");
+}
+
+std::string Registered(const char *name) {
+  return RegisteredIn(OpenFonts(KEY_QUERY_VALUE), name);
+}
+
+std::string UserRegistered(const char *name) {
+  return RegisteredIn(OpenUserFonts(KEY_QUERY_VALUE), name);
 }
 
 void Unregister(const char *name) {
@@ -189,20 +204,6 @@ TEST_F(FontInstallTest, AMissingSourceLeavesTheFaceUnregisteredForTheNextStart) 
 
 // --- Without administrator rights ---
 
-std::string UserRegistered(const char *name) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
-                      0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-    return "(no key)";
-  char data[MAX_PATH] = {};
-  DWORD size = sizeof data - 1;
-  DWORD type = 0;
-  const LONG status =
-      ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(data), &size);
-  ::RegCloseKey(key);
-  return status == ERROR_SUCCESS ? std::string(data) : std::string("(missing)");
-}
-
 // Takes "TSCNalvi" out of the system and makes its system-wide install impossible: a folder
 // stands where the Windows fonts folder's copy would go, as a write the system refuses would.
 // With `blockUser` the user's fonts folder refuses it too. Everything goes back at the end.
@@ -231,9 +232,7 @@ public:
 
 private:
   void Forget() {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
-                        0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    if (HKEY key = OpenUserFonts(KEY_SET_VALUE); key != nullptr) {
       ::RegDeleteValueA(key, "TSCNalvi (TrueType)");
       ::RegCloseKey(key);
     }

@@ -2,10 +2,12 @@
 // suite's fonts at start-up.
 #include "controller/launcher.h"
 #include "controller/nalviex.h"
+#include "controller/pages/tests/account_test_support.h"
 #include "controller/suite_fonts.h"
 #include "controller/tests/nalvi_program_support.h"
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -142,13 +144,6 @@ HWND MessageBoxOf(DWORD pid) {
   return find.found;
 }
 
-BOOL CALLBACK CollectText(HWND hwnd, LPARAM data) {
-  char name[32] = {};
-  ::GetClassNameA(hwnd, name, sizeof name);
-  if (std::string(name) == "Static") *reinterpret_cast<std::string *>(data) += ui::GetText(hwnd);
-  return TRUE;
-}
-
 TEST_F(NalviProgram, HelpOpensTheManualOfTheUiLanguage) {
   for (int language : {0, 1}) {
     SCOPED_TRACE(language);
@@ -165,32 +160,7 @@ TEST_F(NalviProgram, HelpOpensTheManualOfTheUiLanguage) {
   }
 }
 
-TEST_F(NalviProgram, AManualNothingCanOpenOffersTheReaderDownload) {
-  Store("Language", 1);
-  CPdfAssociation nothing(false);
-  CNalvi nalvi("-nosp");
-  ASSERT_NE(nalvi.Main(), nullptr);
-  ::PostMessageA(nalvi.Item(IDC_MANUAL), BM_CLICK, 0, 0);
-  // The box exists before its texts are set: wait for the question.
-  HWND box = nullptr;
-  std::string text;
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        box = MessageBoxOf(nalvi.Pid());
-        text.clear();
-        if (box != nullptr) ::EnumChildWindows(box, &CollectText, reinterpret_cast<LPARAM>(&text));
-        return text.find("Do you want to visit the above site?") != std::string::npos;
-      },
-      15000))
-      << text;
-  EXPECT_NE(text.find("Please install Adobe Reader to view Nalvi Manual."), std::string::npos)
-      << text;
-  ::PostMessageA(box, WM_COMMAND, IDNO, 0);
-  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(box); }, 5000));
-  EXPECT_TRUE(nalvi.Running());
-}
-
-BOOL CALLBACK CollectWideText(HWND hwnd, LPARAM data) {
+BOOL CALLBACK CollectText(HWND hwnd, LPARAM data) {
   wchar_t name[32] = {};
   ::GetClassNameW(hwnd, name, 32);
   if (std::wstring(name) != L"Static") return TRUE;
@@ -200,28 +170,41 @@ BOOL CALLBACK CollectWideText(HWND hwnd, LPARAM data) {
   return TRUE;
 }
 
-// The Tamil interface asks about the PDF reader in Tamil (Unicode text in the system's box).
-TEST_F(NalviProgram, TheReaderQuestionSpeaksTheInterfaceLanguage) {
-  Store("Language", 0);
-  CPdfAssociation nothing(false);
-  CNalvi nalvi("-nosp");
-  ASSERT_NE(nalvi.Main(), nullptr);
-  ::PostMessageA(nalvi.Item(IDC_MANUAL), BM_CLICK, 0, 0);
-  HWND box = nullptr;
-  std::wstring text;
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        box = MessageBoxOf(nalvi.Pid());
-        text.clear();
-        if (box != nullptr)
-          ::EnumChildWindows(box, &CollectWideText, reinterpret_cast<LPARAM>(&text));
-        return text.find(L"https://get.adobe.com/reader/") != std::wstring::npos;
-      },
-      15000));
-  EXPECT_NE(text.find(L"\u0BA8\u0BB2\u0BCD\u0BB5\u0BBF"), std::wstring::npos) << "Tamil text";
-  EXPECT_EQ(text.find(L"Please install"), std::wstring::npos);
-  ::PostMessageA(box, WM_COMMAND, IDNO, 0);
-  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(box); }, 5000));
+// A manual nothing can open brings the question about the PDF reader, in the interface language
+// (Unicode text in the system's box); No leaves the controller running.
+TEST_F(NalviProgram, AManualNothingCanOpenOffersTheReaderDownload) {
+  struct Case {
+    int language;
+    const wchar_t *expected;
+    const wchar_t *absent;
+  };
+  for (const Case &c :
+       {Case{1, L"Please install Adobe Reader to view Nalvi Manual.", L"\u0BA8\u0BB2\u0BCD"},
+        Case{0, L"\u0BA8\u0BB2\u0BCD\u0BB5\u0BBF", L"Please install"}}) {
+    SCOPED_TRACE(c.language);
+    Store("Language", c.language);
+    CPdfAssociation nothing(false);
+    CNalvi nalvi("-nosp");
+    ASSERT_NE(nalvi.Main(), nullptr);
+    ::PostMessageA(nalvi.Item(IDC_MANUAL), BM_CLICK, 0, 0);
+    // The box exists before its texts are set: wait for the address in the question.
+    HWND box = nullptr;
+    std::wstring text;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          box = MessageBoxOf(nalvi.Pid());
+          text.clear();
+          if (box != nullptr)
+            ::EnumChildWindows(box, &CollectText, reinterpret_cast<LPARAM>(&text));
+          return text.find(L"\n\nhttps://get.adobe.com/reader/\n\n") != std::wstring::npos;
+        },
+        15000));
+    EXPECT_NE(text.find(c.expected), std::wstring::npos);
+    EXPECT_EQ(text.find(c.absent), std::wstring::npos);
+    ::PostMessageA(box, WM_COMMAND, IDNO, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(box); }, 5000));
+    EXPECT_TRUE(nalvi.Running());
+  }
 }
 
 // Moves the English manual out of the program folder while it lives.
@@ -329,29 +312,11 @@ TEST_F(NalviProgram, ABareCommandLineFindsFontsAndCompanions) {
 
 // The pixels of a window as the screen shows them, row by row.
 std::vector<std::uint32_t> ScreenPixels(HWND window) {
-  RECT r{};
-  ::GetWindowRect(window, &r);
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
-                                    static_cast<std::size_t>(height));
-  HDC screen = ::GetDC(nullptr);
-  HDC mem = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = ::SelectObject(mem, bitmap);
-  ::BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-  ::SelectObject(mem, old);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  ::GetDIBits(mem, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(mem);
-  ::ReleaseDC(nullptr, screen);
+  std::vector<std::uint32_t> pixels;
+  account_test::WithScreenPixels(window, [&](const unsigned char *bits, int width, int height) {
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::memcpy(pixels.data(), bits, pixels.size() * sizeof(std::uint32_t));
+  });
   return pixels;
 }
 

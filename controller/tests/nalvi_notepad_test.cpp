@@ -1,5 +1,4 @@
 // Typing into Wine's notepad while Nalvi.exe runs: the keys become Tamil letters.
-#include "controller/pages/page_resource.h"
 #include "controller/tests/nalvi_program_support.h"
 
 #include <commctrl.h>
@@ -134,44 +133,14 @@ TEST_F(NalviProgram, TypingInNotepadGivesTamil) {
   EXPECT_EQ(notepad.WaitForText(L"\u0B95\u0BBE"), L"\u0B95\u0BBE");
 }
 
-// The general page of the running controller: the child dialog holding the encoding chooser.
-HWND GeneralPage(HWND main) {
-  for (HWND child = ::FindWindowExA(main, nullptr, nullptr, nullptr); child != nullptr;
-       child = ::FindWindowExA(main, child, nullptr, nullptr))
-    if (::GetDlgItem(child, IDC_GEN_ENCODING) != nullptr) return child;
-  return nullptr;
-}
-
-struct PopupSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindVisibleChoiceList(HWND hwnd, LPARAM data) {
-  auto *search = reinterpret_cast<PopupSearch *>(data);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(hwnd, &pid);
-  if (pid == search->pid && ::IsWindowVisible(hwnd) &&
-      ::GetDlgItem(hwnd, IDC_CHOICE_LIST) != nullptr) {
-    search->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // Chooses `row` of the general page's encoding list as a mouse does: the list opens under its
 // button, the pointer moves onto the row and clicks it.
 void ChooseEncodingRow(const CNalvi &nalvi, HWND page, int row) {
   ::PostMessageA(::GetDlgItem(page, IDC_GEN_ENCODING), BM_CLICK, 0, 0);
-  PopupSearch search{nalvi.Pid(), nullptr};
+  HWND popup = nullptr;
   ASSERT_TRUE(PumpUntil(
-      [&] {
-        search.found = nullptr;
-        ::EnumWindows(&FindVisibleChoiceList, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-      },
-      8000));
-  HWND list = ::GetDlgItem(search.found, IDC_CHOICE_LIST);
+      [&] { return (popup = TopLevelWith(nalvi.Pid(), IDC_CHOICE_LIST, true)) != nullptr; }, 8000));
+  HWND list = ::GetDlgItem(popup, IDC_CHOICE_LIST);
   ASSERT_NE(list, nullptr);
   const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   ASSERT_GT(rows, row);
@@ -182,7 +151,7 @@ void ChooseEncodingRow(const CNalvi &nalvi, HWND page, int row) {
   ::PostMessageA(list, WM_MOUSEMOVE, 0, at);
   ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
   ::PostMessageA(list, WM_LBUTTONUP, 0, at);
-  EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(search.found); }, 5000))
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(popup); }, 5000))
       << "the list closes after the choice";
 }
 

@@ -6,6 +6,7 @@
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
 #include "common/ui/framework.h"
+#include "controller/pages/page_resource.h"
 #include "controller/resource.h"
 #include "controller/tests/message_pump.h"
 
@@ -175,6 +176,41 @@ private:
 
   HWND main_ = nullptr;
 };
+
+// --- Windows of the program ---
+
+// A top-level window of process `pid` that holds control `controlId` (visible ones only when
+// asked), or null.
+struct TopLevelSearch {
+  DWORD pid;
+  int controlId;
+  bool visibleOnly;
+  HWND found;
+};
+
+inline BOOL CALLBACK FindTopLevelWith(HWND hwnd, LPARAM data) {
+  auto *find = reinterpret_cast<TopLevelSearch *>(data);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != find->pid || ::GetDlgItem(hwnd, find->controlId) == nullptr) return TRUE;
+  if (find->visibleOnly && !::IsWindowVisible(hwnd)) return TRUE;
+  find->found = hwnd;
+  return FALSE;
+}
+
+inline HWND TopLevelWith(DWORD pid, int controlId, bool visibleOnly) {
+  TopLevelSearch find{pid, controlId, visibleOnly, nullptr};
+  ::EnumWindows(&FindTopLevelWith, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The general page: the child dialog of the main window that holds the encoding chooser.
+inline HWND GeneralPage(HWND main) {
+  for (HWND child = ::FindWindowExA(main, nullptr, nullptr, nullptr); child != nullptr;
+       child = ::FindWindowExA(main, child, nullptr, nullptr))
+    if (::GetDlgItem(child, IDC_GEN_ENCODING) != nullptr) return child;
+  return nullptr;
+}
 
 // --- Settings ---
 

@@ -14,37 +14,6 @@
 namespace nalvi::controller::program_test {
 namespace {
 
-struct FindWindowOf {
-  DWORD pid;
-  int controlId;
-  bool visibleOnly;
-  HWND found;
-};
-
-BOOL CALLBACK FindTopLevelWith(HWND hwnd, LPARAM data) {
-  auto *find = reinterpret_cast<FindWindowOf *>(data);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != find->pid || ::GetDlgItem(hwnd, find->controlId) == nullptr) return TRUE;
-  if (find->visibleOnly && !::IsWindowVisible(hwnd)) return TRUE;
-  find->found = hwnd;
-  return FALSE;
-}
-
-HWND TopLevelWith(DWORD pid, int controlId, bool visibleOnly) {
-  FindWindowOf find{pid, controlId, visibleOnly, nullptr};
-  ::EnumWindows(&FindTopLevelWith, reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
-
-// The general page: the child dialog of the main window that holds the encoding chooser.
-HWND GeneralPage(HWND main) {
-  for (HWND child = ::FindWindowExA(main, nullptr, nullptr, nullptr); child != nullptr;
-       child = ::FindWindowExA(main, child, nullptr, nullptr))
-    if (::GetDlgItem(child, IDC_GEN_ENCODING) != nullptr) return child;
-  return nullptr;
-}
-
 // Main windows of Nalvi.exe processes other than `except`.
 struct OtherMain {
   DWORD except;
