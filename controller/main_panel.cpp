@@ -95,10 +95,6 @@ HICON LoadTrayIcon(int id) {
 
 } // namespace
 
-COLORREF ToColorRef(Rgb c) {
-  return RGB(c.r, c.g, c.b);
-}
-
 ControllerSettings ReadStoredSettings() {
   settings::CSettingsKey<char> key;
   if (!key.OpenPath(settings::kNalviPath.Get<char>(), true)) return ControllerSettings{};

@@ -48,8 +48,6 @@ public:
   virtual void StateChanged(bool tamilOn, int layout) = 0;
 };
 
-COLORREF ToColorRef(Rgb c);
-
 // Reads the controller's settings from "Nalvi\" (created when missing); the defaults when the key
 // can neither be opened nor created.
 ControllerSettings ReadStoredSettings();

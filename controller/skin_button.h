@@ -8,4 +8,5 @@
 namespace nalvi::controller {
 using ui::CSkinButton;
 using ui::kHelpLineId;
+using ui::ToColorRef;
 } // namespace nalvi::controller

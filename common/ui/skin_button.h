@@ -16,6 +16,11 @@ namespace nalvi::ui {
 
 inline constexpr int kHelpLineId = 1099;
 
+// A theme colour as Windows takes it.
+inline COLORREF ToColorRef(Rgb c) {
+  return RGB(c.r, c.g, c.b);
+}
+
 class CSkinButton : public ui::CUiControl {
 public:
   enum class CheckMode { kPush, kCheckBox, kRadio };

@@ -10,13 +10,6 @@
 #include "controller/startup.h"
 
 namespace nalvi::controller {
-namespace {
-
-COLORREF ToColour(Rgb c) {
-  return RGB(c.r, c.g, c.b);
-}
-
-} // namespace
 
 BOOL CPortableInstallPage::OnInitDialog() {
   CConfigPage::OnInitDialog();
@@ -79,7 +72,7 @@ void CPortableInstallPage::Install() {
     if (::CopyFileA(copy.source.c_str(), copy.destination.c_str(), FALSE) == 0) anyFailed = true;
   }
   const InstallStatus status = InstallStatusFor(anyFailed, Ui().language);
-  statusColour_ = ToColour(status.colour);
+  statusColour_ = ToColorRef(status.colour);
   // The line is drawn transparently on the skin: the skin under it is painted again first.
   ui::SetText(Item(IDC_INSTALL_STATUS), status.text);
   const RECT line = ui::ChildRect(Item(IDC_INSTALL_STATUS));

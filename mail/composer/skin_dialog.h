@@ -26,8 +26,6 @@ struct ComposerUi {
   const ui::Theme &Colours() const { return ui::ThemeFor(theme); }
 };
 
-COLORREF ToColour(ui::Rgb c);
-
 // Wide text of a window, and setting it.
 std::wstring GetWideText(HWND hwnd);
 void SetWideText(HWND hwnd, std::wstring_view text);
