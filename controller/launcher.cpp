@@ -1,6 +1,7 @@
 #include "controller/launcher.h"
 
 #include "controller/nalviex.h"
+#include "controller/startup.h"
 #include "controller/suite_fonts.h"
 
 #include <shellapi.h>
@@ -33,6 +34,76 @@ int CALLBACK AddFamily(const LOGFONTA *font, const TEXTMETRICA *, DWORD, LPARAM 
 
 } // namespace
 
+std::string OwnProgramCommand() {
+  // Long paths are allowed: grow the buffer until the whole path fits.
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+  return "\"" + path + "\"";
+}
+
+std::string OwnProgramFolder() {
+  return ProgramFolder(OwnProgramCommand());
+}
+
+namespace {
+
+// Copies `source` to `target`, creating the target's folder (one level) when it is missing.
+bool CopyFontFile(const std::string &source, const std::string &target) {
+  const std::size_t cut = target.rfind('\\');
+  if (cut != std::string::npos) ::CreateDirectoryA(target.substr(0, cut).c_str(), nullptr);
+  return ::CopyFileA(source.c_str(), target.c_str(), FALSE) != 0;
+}
+
+// Where the current user's font folder lives, created when missing (its parents exist on every
+// system that has a local application data folder).
+std::string PreparedUserFontsFolder() {
+  const std::string folder = UserFontsFolder();
+  if (folder.empty()) return {};
+  const std::size_t cut = folder.rfind('\\');
+  ::CreateDirectoryA(folder.substr(0, cut).c_str(), nullptr); // ...\Microsoft\Windows
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+} // namespace
+
+FontInstallPlace InstallSuiteFont(const SuiteFont &font, const std::string &programFolder,
+                                  const std::string &windowsDirectory, int winVer) {
+  const std::string source = FontSourcePath(programFolder, font);
+  // System-wide: into the Windows fonts folder and the machine's font list. Only a font that
+  // reached the folder is registered: a registration without its file would keep every later
+  // start from installing it.
+  if (!windowsDirectory.empty()) {
+    const std::string target = FontTargetPath(windowsDirectory, font, winVer);
+    if (::CopyFileA(source.c_str(), target.c_str(), FALSE) &&
+        SetFontFile(font.registration, target) != 0) {
+      ::AddFontResourceA(target.c_str());
+      return FontInstallPlace::kSystem;
+    }
+  }
+  // Without administrator rights: the user's own fonts folder and font list.
+  if (const std::string folder = PreparedUserFontsFolder(); !folder.empty()) {
+    const std::string target = UserFontPath(folder, font);
+    if (CopyFontFile(source, target) && SetUserFontFile(font.registration, target) != 0) {
+      ::AddFontResourceA(target.c_str());
+      return FontInstallPlace::kUser;
+    }
+  }
+  // Failing that, for this session only, straight from the program folder: the captions stay
+  // readable and the next start tries again.
+  if (::AddFontResourceA(source.c_str()) > 0) return FontInstallPlace::kSession;
+  return FontInstallPlace::kNone;
+}
+
 void InstallSuiteFonts(const std::string &programFolder) {
   std::string winName;
   int winVer = 0;
@@ -41,16 +112,17 @@ void InstallSuiteFonts(const std::string &programFolder) {
   bool added = false;
   for (const SuiteFont &font : kSuiteFonts) {
     std::string displayName, file;
-    GetFontFile(font.face, displayName, file);
-    if (!file.empty()) continue;
-    if (windows.empty()) continue;
-    const std::string source = FontSourcePath(programFolder, font);
-    const std::string target = FontTargetPath(windows, font, winVer);
-    // Only a font that reached the fonts folder is registered: a registration without its
-    // file would keep every later start from installing it.
-    if (!::CopyFileA(source.c_str(), target.c_str(), FALSE)) continue;
-    if (::AddFontResourceA(target.c_str()) > 0) added = true;
-    SetFontFile(font.registration, target);
+    if (GetFontFile(font.face, displayName, file) != 0) {
+      // A font of the user's own list is loaded at log-on by current systems only: load it for
+      // this session in any case.
+      std::string userName, userFile;
+      if (GetUserFontFile(font.face, userName, userFile) != 0 && userFile == file &&
+          ::AddFontResourceA(userFile.c_str()) > 0)
+        added = true;
+      continue;
+    }
+    if (InstallSuiteFont(font, programFolder, windows, winVer) != FontInstallPlace::kNone)
+      added = true;
   }
   if (added) {
     DWORD_PTR ignored = 0;
@@ -88,23 +160,39 @@ const std::vector<std::string> &InstalledFontFamilies() {
   return Families().names;
 }
 
+bool OpenWithShell(HWND owner, const std::string &target) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  // The shell's own error boxes stay away: a missing companion fails silently, and a manual
+  // that cannot be opened gets the controller's own question instead.
+  info.fMask = SEE_MASK_FLAG_NO_UI;
+  info.hwnd = owner;
+  info.lpVerb = "open";
+  info.lpFile = target.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  return ::ShellExecuteExA(&info) != FALSE;
+}
+
 void StartCompanion(HWND owner, const std::string &programFolder, Companion which) {
-  const std::string path =
-      programFolder +
-      std::string(which == Companion::kWordProcessor ? kWordProcessorFile : kMailComposerFile);
-  ::ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  OpenWithShell(owner, programFolder + std::string(which == Companion::kWordProcessor
+                                                       ? kWordProcessorFile
+                                                       : kMailComposerFile));
+}
+
+bool UserManualExists(const std::string &programFolder, int language) {
+  const std::string path = programFolder + std::string(ManualFile(language));
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 void OpenUserManual(HWND owner, const std::string &programFolder, int language) {
-  const std::string path = programFolder + std::string(ManualFile(language));
-  const auto result = reinterpret_cast<INT_PTR>(
-      ::ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result > 32) return;
-  const std::string message = ManualMissingMessage();
-  if (::MessageBoxA(owner, message.c_str(), "Nalvi", MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
-    const std::string address(kPdfReaderAddress);
-    ::ShellExecuteA(owner, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  }
+  if (OpenWithShell(owner, programFolder + std::string(ManualFile(language)))) return;
+  const std::u16string message = ManualMissingMessage(language);
+  const std::u16string caption(ManualMessageCaption(language));
+  if (::MessageBoxW(owner, reinterpret_cast<const wchar_t *>(message.c_str()),
+                    reinterpret_cast<const wchar_t *>(caption.c_str()),
+                    MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+    OpenWithShell(owner, std::string(kPdfReaderAddress));
 }
 
 } // namespace nalvi::controller

@@ -61,16 +61,40 @@ RECT WorkArea() {
   return work;
 }
 
+// The hidden pop-up the main window is re-parented to while it sits in the notification area.
+// A child window gets no broadcasts, so this top-level window passes the shell's
+// "TaskbarCreated" on to the main window (named in its user data): the icon comes back after a
+// shell restart in that state too.
+LRESULT CALLBACK TrayParentProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  static const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
+  if (msg == taskbarCreated && taskbarCreated != 0) {
+    if (auto panel = reinterpret_cast<HWND>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        panel != nullptr && ::IsWindow(panel))
+      return ::SendMessageA(panel, msg, wparam, lparam);
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+const char *TrayParentClass() {
+  static const char *const kName = "NalviTrayParent";
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &TrayParentProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = kName;
+    return ::RegisterClassExA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  return registered ? kName : ui::DefaultWindowClass();
+}
+
 HICON LoadTrayIcon(int id) {
   return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
                                          IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
 }
 
 } // namespace
-
-COLORREF ToColorRef(Rgb c) {
-  return RGB(c.r, c.g, c.b);
-}
 
 ControllerSettings ReadStoredSettings() {
   settings::CSettingsKey<char> key;
@@ -105,10 +129,7 @@ BOOL CMainPanel::OnInitDialog() {
   if (ui::CUiApp *app = ui::CUiApp::Current()) app->SetMainWindow(Hwnd());
   ::SetWindowTextA(Hwnd(), "Nalvi");
   SetWindowShape();
-  const char *commandLine = ui::CUiApp::Current() != nullptr
-                                ? ui::CUiApp::Current()->CommandLine().c_str()
-                                : ::GetCommandLineA();
-  programFolder_ = ProgramFolder(commandLine);
+  programFolder_ = OwnProgramFolder();
   infoTip_.Create(Hwnd());
   PaintSkin();
   SetUpButtons();
@@ -124,8 +145,13 @@ BOOL CMainPanel::OnInitDialog() {
   ui::SetText(Item(IDC_TOGGLEKEY_TEXT), ToggleKeyCaption(settings_.toggleKey));
   BindEngine();
   AddTrayIcon();
-  if (menu_.LoadMenu(IDR_TRAY_MENU))
+  if (menu_.LoadMenu(IDR_TRAY_MENU)) {
     BCMenu::SetColor(ToColorRef(ui_.Colours().Shade(1)), ToColorRef(ui_.Colours().Shade(6)));
+    // The menu speaks the interface language; Tamil items are TSCII text in the UI face.
+    for (const MenuText &item : TextsFor(ui_.language).trayMenu)
+      menu_.SetItemText(static_cast<UINT>(item.id), item.text);
+    if (ui_.language != kLanguageEnglish) menu_.UseFace(UiFaceName(ui_.language), 16);
+  }
   CentreAndShow();
   return TRUE;
 }
@@ -246,6 +272,26 @@ void CMainPanel::BindEngine() {
   if (engine_.setHotKey != nullptr) engine_.setHotKey(1, HotKeyCode(settings_.toggleKey));
 }
 
+void CMainPanel::ApplyEncoding(int encoding) {
+  settings_.encoding = settings::InRangeOrDefault(settings::kEncoding, encoding);
+  if (engine_.setEncodings != nullptr) engine_.setEncodings(settings_.encoding);
+  ui::SetText(Item(IDC_ENCODING_TEXT), EncodingCaption(settings_.encoding));
+}
+
+void CMainPanel::ApplyKeyboard(int keyboard) {
+  settings_.keyboard = settings::InRangeOrDefault(settings::kKeyboard, keyboard);
+  if (engine_.setKeyboard != nullptr)
+    engine_.setKeyboard(static_cast<unsigned int>(settings_.keyboard));
+  if (keyboard_ != nullptr && keyboard_->IsCreated())
+    keyboard_->StateChanged(tamilOn_, settings_.keyboard);
+}
+
+void CMainPanel::ApplyToggleKey(int toggleKey) {
+  settings_.toggleKey = settings::InRangeOrDefault(settings::kToggleKey, toggleKey);
+  ui::SetText(Item(IDC_TOGGLEKEY_TEXT), ToggleKeyCaption(settings_.toggleKey));
+  if (engine_.setHotKey != nullptr) engine_.setHotKey(1, HotKeyCode(settings_.toggleKey));
+}
+
 void CMainPanel::ShowTamilState() {
   CSkinButton &tamil = buttons_[1];
   tamil.SetBitmapImage(tamilOn_ ? IDB_TAMIL_ON : IDB_TAMIL_OFF, kTransparent);
@@ -317,10 +363,13 @@ void CMainPanel::HideToTray() {
     const RECT to = TrayRect();
     ::DrawAnimatedRects(Hwnd(), IDANI_CAPTION, &from, &to);
   }
-  if (hiddenParent_.Get() == nullptr)
-    hiddenParent_.Reset(::CreateWindowExA(0, ui::DefaultWindowClass(), "", WS_POPUP, CW_USEDEFAULT,
+  if (hiddenParent_.Get() == nullptr) {
+    hiddenParent_.Reset(::CreateWindowExA(0, TrayParentClass(), "", WS_POPUP, CW_USEDEFAULT,
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                           nullptr, ::GetModuleHandleA(nullptr), nullptr));
+    if (hiddenParent_.Get() != nullptr)
+      ::SetWindowLongPtrA(hiddenParent_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Hwnd()));
+  }
   if (hiddenParent_.Get() != nullptr) ::SetParent(Hwnd(), hiddenParent_.Get());
   ::SetWindowLongA(Hwnd(), GWL_STYLE, ::GetWindowLongA(Hwnd(), GWL_STYLE) & ~WS_VISIBLE);
   ::ShowWindow(Hwnd(), SW_HIDE);
@@ -411,7 +460,11 @@ bool CMainPanel::OnCommand(int id, int, HWND) {
                                  kSplashMilliseconds);
     return true;
   case IDC_LOGO:
-    ::ShellExecuteA(Hwnd(), "open", kWebSite, nullptr, nullptr, SW_SHOWNORMAL);
+    // The logo opens the user manual, or the about box where the manual is not installed.
+    if (UserManualExists(programFolder_, ui_.language))
+      OpenUserManual(Hwnd(), programFolder_, ui_.language);
+    else
+      OnCommand(IDC_ABOUT, BN_CLICKED, nullptr);
     return true;
   case IDC_SORVANAM:
   case ID_TRAY_SORVANAM:

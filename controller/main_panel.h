@@ -48,8 +48,6 @@ public:
   virtual void StateChanged(bool tamilOn, int layout) = 0;
 };
 
-COLORREF ToColorRef(Rgb c);
-
 // Reads the controller's settings from "Nalvi\" (created when missing); the defaults when the key
 // can neither be opened nor created.
 ControllerSettings ReadStoredSettings();
@@ -62,7 +60,6 @@ public:
   static constexpr UINT kPageSwitchSecond = WM_APP + 101;
   static constexpr UINT kSplashMilliseconds = 2000;
   static constexpr COLORREF kTransparent = RGB(198, 198, 198);
-  static constexpr const char *kWebSite = "https://tarvex.example/nalvi/";
 
   CMainPanel(HWND owner, const UiState &ui, const StartupSwitches &switches,
              const EngineBinding &engine);
@@ -108,6 +105,14 @@ public:
   // Copies the part of the background skin that lies under `child` (a page) into `dc`.
   void PaintSkinUnder(HWND child, HDC dc, const RECT &area) const;
   UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
+
+  // A new encoding or keyboard layout from the general page: handed to the engine at once (it
+  // rebuilds the code table of every process it translates on the next key), shown in the
+  // title box, the status balloon and the on-screen keyboard.
+  void ApplyEncoding(int encoding);
+  void ApplyKeyboard(int keyboard);
+  // A new toggle key: to the engine (SetHotKey with Alt) and into the title box at once.
+  void ApplyToggleKey(int toggleKey);
 
   // Hides the window to the notification area, or brings it back when it is hidden.
   void ToggleToTray();

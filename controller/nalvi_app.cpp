@@ -19,7 +19,7 @@ protected:
     ParseCommandLine();
     // The suite's fonts are installed and the installed families collected before any window
     // exists, so that the Tamil UI face is there for the first window.
-    InstallSuiteFonts(ProgramFolder(::GetCommandLineA()));
+    InstallSuiteFonts(OwnProgramFolder());
     CollectFontFamilies();
     const ControllerSettings stored = ReadStoredSettings();
     ui_.language = stored.language;

@@ -3,6 +3,8 @@
 #include "controller/suite_fonts.h"
 #include "controller/win_version.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 
 namespace nalvi::controller {
@@ -153,6 +155,19 @@ std::string BCMenu::ItemText(UINT id) const {
   for (const auto &item : items_)
     if (!item->separator && item->id == id) return item->text;
   return {};
+}
+
+bool BCMenu::SetItemText(UINT id, std::string_view text) {
+  for (const auto &item : items_) {
+    if (item->separator || item->id != id) continue;
+    item->text = std::string(text);
+    return true;
+  }
+  return false;
+}
+
+void BCMenu::UseFace(std::string_view face, int height) {
+  font_.Reset(ui::MakeFont(face, height));
 }
 
 bool BCMenu::Owns(ULONG_PTR data) const {
@@ -416,13 +431,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return ::lstrcmpiA(std::string(a).c_str(), std::string(b).c_str()) == 0;
 }
 
-} // namespace
-
-int GetFontFile(std::string_view face, std::string &displayName, std::string &file) {
-  displayName.clear();
-  file.clear();
-  HKEY key = OpenFontsKey(KEY_QUERY_VALUE);
-  if (key == nullptr) return 0;
+// Looks `face` up among the string values of `key`; bare file names are taken to lie in the
+// Windows fonts folder. The file must exist.
+int FindFontIn(HKEY key, std::string_view face, std::string &displayName, std::string &file) {
   int found = 0;
   for (DWORD index = 0; found == 0; ++index) {
     char name[256] = {};
@@ -445,8 +456,65 @@ int GetFontFile(std::string_view face, std::string &displayName, std::string &fi
     file = path;
     found = 1;
   }
-  ::RegCloseKey(key);
   return found;
+}
+
+// Writes one registration into an open font list and closes it; 1 on success.
+int PutFontValue(HKEY key, std::string_view registrationName, std::string_view path) {
+  const std::string name(registrationName);
+  const std::string value(path);
+  const LONG status =
+      ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+  ::RegCloseKey(key);
+  return status == ERROR_SUCCESS ? 1 : 0;
+}
+
+constexpr const char *kUserFontsKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+
+} // namespace
+
+int GetUserFontFile(std::string_view face, std::string &displayName, std::string &file) {
+  displayName.clear();
+  file.clear();
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, kUserFontsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return 0;
+  const int found = FindFontIn(key, face, displayName, file);
+  ::RegCloseKey(key);
+  if (found == 0) {
+    displayName.clear();
+    file.clear();
+  }
+  return found;
+}
+
+int SetUserFontFile(std::string_view registrationName, std::string_view path) {
+  if (registrationName.empty() || path.empty()) return 0;
+  HKEY key = nullptr;
+  if (::RegCreateKeyExA(HKEY_CURRENT_USER, kUserFontsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+    return 0;
+  return PutFontValue(key, registrationName, path);
+}
+
+std::string UserFontsFolder() {
+  char local[MAX_PATH] = {};
+  if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)))
+    return {};
+  return std::string(local) + "\\Microsoft\\Windows\\Fonts";
+}
+
+int GetFontFile(std::string_view face, std::string &displayName, std::string &file) {
+  displayName.clear();
+  file.clear();
+  int found = 0;
+  if (HKEY key = OpenFontsKey(KEY_QUERY_VALUE); key != nullptr) {
+    found = FindFontIn(key, face, displayName, file);
+    ::RegCloseKey(key);
+  }
+  if (found != 0) return found;
+  return GetUserFontFile(face, displayName, file);
 }
 
 int SetFontFile(std::string_view registrationName, std::string_view path) {
@@ -460,12 +528,7 @@ int SetFontFile(std::string_view registrationName, std::string_view path) {
     value.erase(0, folder.size());
   HKEY key = OpenFontsKey(KEY_SET_VALUE);
   if (key == nullptr) return 0;
-  const std::string name(registrationName);
-  const LONG status =
-      ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-  ::RegCloseKey(key);
-  return status == ERROR_SUCCESS ? 1 : 0;
+  return PutFontValue(key, registrationName, value);
 }
 
 int UnsetFontFile(std::string_view registrationName) {

@@ -35,8 +35,13 @@ public:
   HMENU Handle() const { return menu_; }
   // Popup `index` of the menu bar, or null.
   HMENU GetSubMenu(int index) const;
-  // The text of the item with command `id` (as loaded), or empty.
+  // The text of the item with command `id` (as loaded or set), or empty.
   std::string ItemText(UINT id) const;
+  // Replaces the text of the item with command `id`; false when the menu has no such item.
+  bool SetItemText(UINT id, std::string_view text);
+  // Draws the items in `face` at `height` instead of the system's menu font (the Tamil interface
+  // needs its TSCII face).
+  void UseFace(std::string_view face, int height);
 
   // True when the item belongs to a menu of this object and was measured or drawn.
   bool MeasureItem(MEASUREITEMSTRUCT &item) const;
@@ -117,10 +122,21 @@ bool GetWinVer(std::string &name, int &code);
 // its file is gone; the result is 1 when found, 0 otherwise. SetFontFile registers `path` under
 // `registrationName` (a file in the Windows fonts folder by its bare name) and returns 1 on
 // success, 0 otherwise.
+//
+// A face the system-wide list lacks is also looked for in the current user's own font list (the
+// "Fonts" key of the user's registry, where current Windows keeps fonts installed without
+// administrator rights, each by its full path).
 int GetFontFile(std::string_view face, std::string &displayName, std::string &file);
 int SetFontFile(std::string_view registrationName, std::string_view path);
 // Removes the registration `registrationName` from the system's font list; 1 when it is gone
 // afterwards (also when there was none), 0 otherwise.
 int UnsetFontFile(std::string_view registrationName);
+
+// The user's own font list only: the same contract as GetFontFile / SetFontFile, with full paths.
+int GetUserFontFile(std::string_view face, std::string &displayName, std::string &file);
+int SetUserFontFile(std::string_view registrationName, std::string_view path);
+// The folder of the user's own fonts ("Microsoft\Windows\Fonts" in the local application data
+// folder); empty when the system names no such folder.
+std::string UserFontsFolder();
 
 } // namespace nalvi::controller

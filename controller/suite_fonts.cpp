@@ -11,6 +11,12 @@ std::string FontTargetPath(std::string_view windowsDirectory, const SuiteFont &f
   return path;
 }
 
+std::string UserFontPath(std::string_view userFontsFolder, const SuiteFont &font) {
+  std::string path(userFontsFolder);
+  path += font.file;
+  return path;
+}
+
 std::string FontSourcePath(std::string_view programFolder, const SuiteFont &font) {
   std::string path(programFolder);
   path += font.file;
@@ -47,12 +53,19 @@ std::string_view ManualFile(int language) {
   return language == 0 ? "\\TNalviMan.pdf" : "\\ENalviMan.pdf";
 }
 
-std::string ManualMissingMessage() {
-  std::string text = "Please install Adobe Reader to view Nalvi Manual. \nYou can download it "
-                     "from the following Adobe site for free.\n\n";
-  text += kPdfReaderAddress;
-  text += "\n\nDo you want to visit the above site?";
-  return text;
+std::u16string ManualMissingMessage(int language) {
+  const std::u16string address(kPdfReaderAddress.begin(), kPdfReaderAddress.end());
+  if (language == 0)
+    return u"நல்வி கையேட்டைக் காண Adobe Reader நிறுவவும். \nகீழே உள்ள Adobe தளத்திலிருந்து "
+           u"அதை இலவசமாகப் பதிவிறக்கலாம்.\n\n" +
+           address + u"\n\nமேலே உள்ள தளத்திற்குச் செல்ல வேண்டுமா?";
+  return u"Please install Adobe Reader to view Nalvi Manual. \nYou can download it from the "
+         u"following Adobe site for free.\n\n" +
+         address + u"\n\nDo you want to visit the above site?";
+}
+
+std::u16string_view ManualMessageCaption(int language) {
+  return language == 0 ? u"நல்வி" : u"Nalvi";
 }
 
 } // namespace nalvi::controller

@@ -39,6 +39,8 @@ inline constexpr int kSystemFolderFontsWinVer = 101;
 // Where a font is copied: the Windows directory joined with its target.
 std::string FontTargetPath(std::string_view windowsDirectory, const SuiteFont &font,
                            int winVerCode);
+// Where a font goes in the user's own fonts folder: that folder joined with its file.
+std::string UserFontPath(std::string_view userFontsFolder, const SuiteFont &font);
 // Where a font is copied from: the program folder joined with its file.
 std::string FontSourcePath(std::string_view programFolder, const SuiteFont &font);
 
@@ -74,7 +76,11 @@ std::string_view ManualFile(int language);
 
 // The PDF reader's download page the manual's message offers.
 inline constexpr std::string_view kPdfReaderAddress = "https://get.adobe.com/reader/";
-// The question shown when the manual cannot be opened.
-std::string ManualMissingMessage();
+// The question shown when the manual cannot be opened, in the interface language (0 Tamil,
+// else English), as UTF-16 text for the system's message box (its font is the system's, so the
+// Tamil question is Unicode, not TSCII).
+std::u16string ManualMissingMessage(int language);
+// The caption of that message box.
+std::u16string_view ManualMessageCaption(int language);
 
 } // namespace nalvi::controller

@@ -13,7 +13,7 @@ namespace {
 ControllerTexts MakeEnglish() {
   return ControllerTexts{
       {{
-          {IDC_LOGO, "", "Visit the Tarvex web site \nfor news and updates."},
+          {IDC_LOGO, "", "Open the Nalvi user manual \nor about box."},
           {IDC_TAMIL, "Tamil", "Switch between Tamil and English \ninput methods."},
           {IDC_SORVANAM, "\nSorvanam Word Processor",
            "Invoke Sorvanam \nTamil/English word processor."},
@@ -34,6 +34,12 @@ ControllerTexts MakeEnglish() {
       "Encoding",
       "Toggle Key",
       "4.0",
+      {{{ID_TRAY_SHOWHIDE, "Show/Hide"},
+        {ID_TRAY_SORVANAM, "Sorvanam"},
+        {ID_TRAY_MEVRATA, "Mevrata"},
+        {ID_TRAY_KEYBOARD, "Keyboard"},
+        {ID_TRAY_HELP, "Help"},
+        {ID_TRAY_EXIT, "Exit"}}},
   };
 }
 
@@ -42,7 +48,7 @@ ControllerTexts MakeEnglish() {
 ControllerTexts MakeTamil() {
   return ControllerTexts{
       {{
-          {IDC_LOGO, "", Tscii(u"செய்திகளுக்கும் புதுப்பிப்புகளுக்கும் \nஎங்கள் இணையதளம் வருக.")},
+          {IDC_LOGO, "", Tscii(u"நல்வி பயனர் கையேட்டை \nஅல்லது விவரத்தைத் திறக்க.")},
           {IDC_TAMIL, Tscii(u"தமிழ்"), Tscii(u"தமிழ், ஆங்கில உள்ளீட்டு \nமுறைகளை மாற்றுக.")},
           {IDC_SORVANAM, Tscii(u"\nசொர்வணம்\nசொல்செயலி"),
            Tscii(u"சொர்வணம் தமிழ்/ஆங்கில \nசொல்செயலியைத் தொடங்குக.")},
@@ -65,6 +71,12 @@ ControllerTexts MakeTamil() {
       Tscii(u"குறியீடு"),
       Tscii(u"மாற்று விசை"),
       "4.0",
+      {{{ID_TRAY_SHOWHIDE, Tscii(u"காட்டு/மறை")},
+        {ID_TRAY_SORVANAM, Tscii(u"சொர்வணம்")},
+        {ID_TRAY_MEVRATA, Tscii(u"மெவ்ரதா")},
+        {ID_TRAY_KEYBOARD, Tscii(u"திரை விசைகள்")},
+        {ID_TRAY_HELP, Tscii(u"உதவி")},
+        {ID_TRAY_EXIT, Tscii(u"வெளியேறு")}}},
   };
 }
 
@@ -76,6 +88,14 @@ std::string Tscii(std::u16string_view text) {
   const engine::EncodeResult r = engine::EncodeTamilText(text, engine::kEncodingTsc, bytes);
   out.resize(r.written);
   return out;
+}
+
+const std::array<std::string, 6> &EncodingNames(int language) {
+  static const std::array<std::string, 6> english{"UNICODE", "TSC", "TAB", "TAM", "LIPI", "T_OLD"};
+  static const std::array<std::string, 6> tamil{Tscii(u"யுனிகோடு"), Tscii(u"டிஸ்கி"),
+                                                Tscii(u"டாப்"),      Tscii(u"டாம்"),
+                                                Tscii(u"லிபி"),     Tscii(u"பழைய டி")};
+  return language == 1 ? english : tamil;
 }
 
 const ControllerTexts &TextsFor(int language) {

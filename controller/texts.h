@@ -15,6 +15,12 @@ struct ButtonText {
   std::string tip;
 };
 
+// Text of one item of the tray menu, by its command.
+struct MenuText {
+  int id;
+  std::string text;
+};
+
 struct ControllerTexts {
   // Buttons with captions or tips, in the order of the main window's button table.
   std::array<ButtonText, 12> buttons;
@@ -26,6 +32,8 @@ struct ControllerTexts {
   std::string toggleKeyWord;
   // The splash window's version text.
   std::string version;
+  // The tray menu's items, in menu order.
+  std::array<MenuText, 6> trayMenu;
 };
 
 // The text set of UI language 0 (Tamil) or 1 (English); any other number gives Tamil.
@@ -35,6 +43,10 @@ const ControllerTexts &TextsFor(int language);
 // "<encoding word> :  <caption>" and "<toggle-key word> :  <caption>", one per line.
 std::string BalloonText(const ControllerTexts &texts, std::string_view encodingCaption,
                         std::string_view toggleKeyCaption);
+
+// The names of the six encodings in encoding order, as every page shows them: one spelling per
+// language. 1 = English, anything else Tamil (TSCII bytes).
+const std::array<std::string, 6> &EncodingNames(int language);
 
 // Unicode Tamil (with ASCII) as TSCII bytes.
 std::string Tscii(std::u16string_view text);

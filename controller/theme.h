@@ -1,43 +1,16 @@
-// The colour themes of the controller's windows and the gradient that paints their background.
+// The colour themes live in common/ui, shared with the composer; the controller's code uses
+// them by their names in its own namespace.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "common/ui/theme.h"
 
 namespace nalvi::controller {
-
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  friend constexpr bool operator==(const Rgb &, const Rgb &) = default;
-};
-
-// One theme: a text colour and six shades, shade 1 the strongest and shade 6 the palest.
-struct Theme {
-  const char *name;
-  Rgb text;
-  Rgb shades[6];
-  // Shade n (1..6).
-  constexpr Rgb Shade(int n) const { return shades[n - 1]; }
-};
-
-inline constexpr int kThemeCount = 5;
-inline constexpr int kDefaultTheme = 2;
-
-// The theme of a stored "Color" index; anything outside 0..4 gives theme 2.
-const Theme &ThemeFor(int index);
-int NormalizeThemeIndex(int index);
-
-// One band of a gradient: `size` pixels starting at `offset` along the gradient's direction.
-struct GradientBand {
-  int offset = 0;
-  int size = 0;
-  Rgb colour;
-};
-
-// The bands of a gradient over `extent` pixels from `start` to `end`: bands of
-// max(1, extent / 128) pixels; band k (1, 2, ...) takes, per channel,
-// start + (end - start) * k * band / extent. The last band is cut at the extent and no channel
-// goes beyond `end`, also where the bands together reach a little past the extent.
-std::vector<GradientBand> GradientBands(int extent, Rgb start, Rgb end);
-
+using ui::GradientBand;
+using ui::GradientBands;
+using ui::kDefaultTheme;
+using ui::kThemeCount;
+using ui::NormalizeThemeIndex;
+using ui::Rgb;
+using ui::Theme;
+using ui::ThemeFor;
 } // namespace nalvi::controller

@@ -151,12 +151,6 @@ std::string PathLineText(std::string_view folder) {
   return shown;
 }
 
-std::string InstallSourceFolder(std::string_view commandLine, std::string_view fallback) {
-  std::string folder = ProgramFolder(commandLine);
-  if (folder.empty()) folder = fallback;
-  return folder;
-}
-
 std::array<std::string, 2> InstallFolders(std::string_view installFolder) {
   std::string folder(installFolder);
   return {folder, folder + "\\fonts"};

@@ -111,10 +111,6 @@ std::string InstallFolderFor(std::string_view chosen);
 // the two that begin a network path ("\\server\share").
 std::string PathLineText(std::string_view folder);
 
-// The source folder of the copies: the folder of the program on its command line; `fallback`
-// (the running module's folder) when the command line names no folder.
-std::string InstallSourceFolder(std::string_view commandLine, std::string_view fallback);
-
 struct FileCopy {
   std::string source;
   std::string destination;

@@ -8,7 +8,7 @@ namespace {
 
 WordProcessorTexts EnglishWordProcessor() {
   return {
-      {"UNICODE", "TSC", "TAB", "TAM", "LIPI", "T_OLD"},
+      EncodingNames(kLanguageEnglish),
       {"Inch", "Centimeter"},
       "Font Type",
       "Font List",
@@ -24,8 +24,7 @@ WordProcessorTexts EnglishWordProcessor() {
 
 WordProcessorTexts TamilWordProcessor() {
   return {
-      {Tscii(u"யுனிகோட்"), Tscii(u"திஸ்கி"), Tscii(u"டாப்"), Tscii(u"டாம்"), Tscii(u"லிபி"),
-       Tscii(u"பழைய")},
+      EncodingNames(kLanguageTamil),
       {Tscii(u"அங்குலம்"), Tscii(u"சென்டிமீட்டர்")},
       Tscii(u"எழுத்துரு வகை"),
       Tscii(u"எழுத்துருப் பட்டியல்"),

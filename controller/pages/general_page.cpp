@@ -1,6 +1,7 @@
 #include "controller/pages/general_page.h"
 
 #include "common/settings_key.h"
+#include "controller/launcher.h"
 #include "controller/main_panel.h"
 #include "controller/pages/choice_list_popup.h"
 #include "controller/pages/color_theme_popup.h"
@@ -28,11 +29,6 @@ int ButtonOfList(int listId) {
   }
 }
 
-std::string CommandLine() {
-  if (const ui::CUiApp *app = ui::CUiApp::Current()) return app->CommandLine();
-  return ::GetCommandLineA();
-}
-
 } // namespace
 
 CGeneralPage::CGeneralPage() : CConfigPage(kTemplateId) {}
@@ -56,12 +52,22 @@ BOOL CGeneralPage::OnInitDialog() {
   return FALSE;
 }
 
+bool CGeneralPage::AutoStartEntryExists() {
+  settings::CSettingsKey<char> run;
+  run.SelectRoot(HKEY_LOCAL_MACHINE);
+  return run.OpenPath(settings::kRunPath.Get<char>(), false) &&
+         run.HasValue(settings::kRunValue.Get<char>());
+}
+
 void CGeneralPage::LoadValues() {
   settings::CSettingsKey<char> key;
   // A key that cannot be opened leaves the values the page holds.
-  if (!key.OpenPath(settings::kNalviPath.Get<char>(), true)) return;
-  values_ = pages::ReadGeneralValues(
-      [&key](const settings::IntSetting &s) { return settings::ReadIntSetting(key, s); });
+  if (key.OpenPath(settings::kNalviPath.Get<char>(), true))
+    values_ = pages::ReadGeneralValues(
+        [&key](const settings::IntSetting &s) { return settings::ReadIntSetting(key, s); });
+  // "AutoStart" only mirrors the Run entry, and a fresh profile has none: the switch shows what
+  // the Run key holds.
+  values_.autoStart = AutoStartEntryExists() ? 0 : 1;
 }
 
 void CGeneralPage::SetUpLabels() {
@@ -151,12 +157,15 @@ void CGeneralPage::OnChoice(int listId, int index, std::string_view) {
   default: return;
   }
   ShowChoice(listId);
-  if (listId == pages::kListToggleKey && Owner() != nullptr)
-    ui::SetText(Owner()->Item(IDC_TOGGLEKEY_TEXT), ToggleKeyCaption(value));
   Store(*setting, value);
-  // A new toggle key works at once; the other choices at the next start.
-  if (listId == pages::kListToggleKey && Owner() != nullptr && Engine().setHotKey != nullptr)
-    Engine().setHotKey(1, HotKeyCode(value));
+  // Encoding, keyboard and toggle key work at once; the colour theme at the next start.
+  if (Owner() == nullptr) return;
+  switch (listId) {
+  case pages::kListEncoding: Owner()->ApplyEncoding(value); break;
+  case pages::kListKeyboard: Owner()->ApplyKeyboard(value); break;
+  case pages::kListToggleKey: Owner()->ApplyToggleKey(value); break;
+  default: break;
+  }
 }
 
 void CGeneralPage::ChooseColour() {
@@ -187,7 +196,7 @@ void CGeneralPage::FlipAutoStart() {
   bool done = false;
   if (values_.autoStart == 0) {
     done = run.OpenPath(settings::kRunPath.Get<char>(), true) &&
-           run.PutString(name, pages::AutoStartCommand(CommandLine()));
+           run.PutString(name, pages::AutoStartCommand(OwnProgramCommand()));
   } else if (run.OpenPath(settings::kRunPath.Get<char>(), false)) {
     // Off: the entry must be gone afterwards (a missing entry is off already).
     done = !run.HasValue(name) || run.RemoveValue(name);
@@ -220,7 +229,7 @@ void CGeneralPage::FlipToolTips() {
 }
 
 void CGeneralPage::Restart() {
-  std::string program = pages::RestartProgramPath(CommandLine());
+  std::string program = pages::RestartProgramPath(OwnProgramCommand());
   std::string line = "\"" + program + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
@@ -237,14 +246,8 @@ void CGeneralPage::Restart() {
 bool CGeneralPage::OnCommand(int id, int code, HWND) {
   if (code != BN_CLICKED) return false;
   switch (id) {
-  case IDC_GEN_ENCODING:
-    OpenList(pages::kListEncoding, id);
-    ::EnableWindow(Item(IDC_GEN_RESTART), TRUE);
-    return true;
-  case IDC_GEN_KEYBOARD:
-    OpenList(pages::kListKeyboard, id);
-    ::EnableWindow(Item(IDC_GEN_RESTART), TRUE);
-    return true;
+  case IDC_GEN_ENCODING: OpenList(pages::kListEncoding, id); return true;
+  case IDC_GEN_KEYBOARD: OpenList(pages::kListKeyboard, id); return true;
   case IDC_GEN_TOGGLE_KEY: OpenList(pages::kListToggleKey, id); return true;
   case IDC_GEN_ALT: return true;
   case IDC_GEN_COLOUR: ChooseColour(); return true;

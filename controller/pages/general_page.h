@@ -1,7 +1,8 @@
 // CGeneralPage: the first settings page (template 141). It chooses the encoding, keyboard
 // layout, toggle key and colour theme, flips the UI language, auto start and the help line, and
-// restarts the controller. Every choice is stored at once; the toggle key also goes to the
-// engine at once, the rest takes effect at the next start.
+// restarts the controller. Every choice is stored at once; encoding, keyboard and toggle key
+// also go to the engine at once, the colour theme and the language take effect at the next
+// start, which the Restart button offers.
 #pragma once
 
 #include "controller/pages/config_page.h"
@@ -31,6 +32,7 @@ protected:
 
 private:
   void LoadValues();
+  static bool AutoStartEntryExists();
   void SetUpLabels();
   void SetUpButtons();
   void ShowChoice(int listId);

@@ -8,7 +8,7 @@ namespace {
 
 GeneralPageTexts MakeEnglish() {
   GeneralPageTexts t;
-  t.encodings = {"UNICODE", "TSC", "TAB", "TAM", "LIPI", "T_OLD"};
+  t.encodings = EncodingNames(kLanguageEnglish);
   t.keyboards = {"Phonetic", "Tamil99", "New Typewriter", "Old Typewriter"};
   t.themes = {"Kurinji", "Mullai", "Marutham", "Neythal", "Paalai"};
   t.english = "English";
@@ -34,8 +34,7 @@ GeneralPageTexts MakeEnglish() {
 
 GeneralPageTexts MakeTamil() {
   GeneralPageTexts t;
-  t.encodings = {Tscii(u"யுனிகோடு"), Tscii(u"டிஸ்கி"), Tscii(u"டாப்"),
-                 Tscii(u"டாம்"),      Tscii(u"லிபி"),  Tscii(u"பழைய டி")};
+  t.encodings = EncodingNames(kLanguageTamil);
   t.keyboards = {Tscii(u"ஒலியியல்"), Tscii(u"தமிழ்99"), Tscii(u"புதிய தட்டச்சு"),
                  Tscii(u"பழைய தட்டச்சு")};
   t.themes = {Tscii(u"குறிஞ்சி"), Tscii(u"முல்லை"), Tscii(u"மருதம்"), Tscii(u"நெய்தல்"), Tscii(u"பாலை")};

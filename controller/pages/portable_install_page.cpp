@@ -1,5 +1,6 @@
 #include "controller/pages/portable_install_page.h"
 
+#include "controller/launcher.h"
 #include "controller/main_panel.h"
 #include "controller/pages/account_controls.h"
 #include "controller/pages/account_resource.h"
@@ -9,21 +10,6 @@
 #include "controller/startup.h"
 
 namespace nalvi::controller {
-namespace {
-
-std::string ModuleFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length < MAX_PATH ? length : 0);
-  const std::size_t cut = folder.rfind('\\');
-  return cut == std::string::npos ? std::string() : folder.substr(0, cut);
-}
-
-COLORREF ToColour(Rgb c) {
-  return RGB(c.r, c.g, c.b);
-}
-
-} // namespace
 
 BOOL CPortableInstallPage::OnInitDialog() {
   CConfigPage::OnInitDialog();
@@ -32,10 +18,8 @@ BOOL CPortableInstallPage::OnInitDialog() {
                  FALSE);
   statusFont_.Reset(ui::MakeFont(UiFaceName(Ui().language), 16, 600));
 
-  const char *commandLine = ui::CUiApp::Current() != nullptr
-                                ? ui::CUiApp::Current()->CommandLine().c_str()
-                                : ::GetCommandLineA();
-  sourceFolder_ = InstallSourceFolder(commandLine, ModuleFolder());
+  // The program's own folder, whatever its command line says.
+  sourceFolder_ = OwnProgramFolder();
 
   const PortableInstallTexts &texts = PortableInstallTextsFor(Ui().language);
   StyleLabel(IDC_INSTALL_DIR_LABEL);
@@ -88,7 +72,7 @@ void CPortableInstallPage::Install() {
     if (::CopyFileA(copy.source.c_str(), copy.destination.c_str(), FALSE) == 0) anyFailed = true;
   }
   const InstallStatus status = InstallStatusFor(anyFailed, Ui().language);
-  statusColour_ = ToColour(status.colour);
+  statusColour_ = ToColorRef(status.colour);
   // The line is drawn transparently on the skin: the skin under it is painted again first.
   ui::SetText(Item(IDC_INSTALL_STATUS), status.text);
   const RECT line = ui::ChildRect(Item(IDC_INSTALL_STATUS));

@@ -57,8 +57,15 @@ HKEY OpenFonts(REGSAM access) {
   return key;
 }
 
-std::string Registered(const char *name) {
-  HKEY key = OpenFonts(KEY_QUERY_VALUE);
+HKEY OpenUserFonts(REGSAM access) {
+  HKEY key = nullptr;
+  ::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                  access, &key);
+  return key;
+}
+
+// The value `name` of a font list, or "(no key)" / "(missing)".
+std::string RegisteredIn(HKEY key, const char *name) {
   if (key == nullptr) return "(no key)";
   char data[MAX_PATH] = {};
   DWORD size = sizeof data - 1;
@@ -67,6 +74,14 @@ std::string Registered(const char *name) {
       ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(data), &size);
   ::RegCloseKey(key);
   return status == ERROR_SUCCESS ? std::string(data) : std::string("(missing)");
+}
+
+std::string Registered(const char *name) {
+  return RegisteredIn(OpenFonts(KEY_QUERY_VALUE), name);
+}
+
+std::string UserRegistered(const char *name) {
+  return RegisteredIn(OpenUserFonts(KEY_QUERY_VALUE), name);
 }
 
 void Unregister(const char *name) {
@@ -185,6 +200,80 @@ TEST_F(FontInstallTest, AMissingSourceLeavesTheFaceUnregisteredForTheNextStart) 
   AddSource(kSuiteFonts[3]); // the next start finds the file and installs it
   InstallSuiteFonts(folder_);
   EXPECT_EQ(Registered("TAMNalvi2 (TrueType)"), "TAMNLVV2.TTF");
+}
+
+// --- Without administrator rights ---
+
+// Takes "TSCNalvi" out of the system and makes its system-wide install impossible: a folder
+// stands where the Windows fonts folder's copy would go, as a write the system refuses would.
+// With `blockUser` the user's fonts folder refuses it too. Everything goes back at the end.
+class CRefusedInstall {
+public:
+  explicit CRefusedInstall(const std::string &systemTarget, bool blockUser)
+      : systemTarget_(systemTarget), userTarget_(UserFontPath(UserFontsFolder(), kSuiteFonts[0])) {
+    Unregister("TSCNalvi (TrueType)");
+    ::RemoveFontResourceA(systemTarget_.c_str());
+    ::DeleteFileA(systemTarget_.c_str());
+    ::CreateDirectoryA(systemTarget_.c_str(), nullptr);
+    Forget();
+    if (blockUser) {
+      InstallSuiteFonts(""); // makes the user's fonts folder exist, installs nothing
+      ::CreateDirectoryA(userTarget_.c_str(), nullptr);
+    }
+  }
+  ~CRefusedInstall() {
+    ::RemoveDirectoryA(systemTarget_.c_str());
+    ::RemoveDirectoryA(userTarget_.c_str());
+    Forget();
+  }
+  CRefusedInstall(const CRefusedInstall &) = delete;
+  CRefusedInstall &operator=(const CRefusedInstall &) = delete;
+  const std::string &UserTarget() const { return userTarget_; }
+
+private:
+  void Forget() {
+    if (HKEY key = OpenUserFonts(KEY_SET_VALUE); key != nullptr) {
+      ::RegDeleteValueA(key, "TSCNalvi (TrueType)");
+      ::RegCloseKey(key);
+    }
+    ::RemoveFontResourceA(userTarget_.c_str());
+    ::DeleteFileA(userTarget_.c_str());
+  }
+  std::string systemTarget_;
+  std::string userTarget_;
+};
+
+TEST_F(FontInstallTest, RefusedSystemInstallGoesToTheUsersOwnFonts) {
+  CRefusedInstall refused(Target(kSuiteFonts[0]), false);
+  std::string name, file;
+  ASSERT_EQ(GetFontFile("TSCNalvi", name, file), 0);
+
+  EXPECT_EQ(InstallSuiteFont(kSuiteFonts[0], folder_, WindowsFolder(), 104),
+            FontInstallPlace::kUser);
+  EXPECT_EQ(Registered("TSCNalvi (TrueType)"), "(missing)");
+  EXPECT_EQ(UserRegistered("TSCNalvi (TrueType)"), refused.UserTarget());
+  EXPECT_TRUE(HasMarkTime(refused.UserTarget())) << refused.UserTarget();
+  EXPECT_EQ(GetFontFile("TSCNalvi", name, file), 1) << "the next start finds it registered";
+  EXPECT_EQ(file, refused.UserTarget());
+  // A start that finds it registered for the user loads it again and copies nothing.
+  ASSERT_TRUE(::CopyFileA(FontSourcePath(BinFolder(), kSuiteFonts[0]).c_str(),
+                          refused.UserTarget().c_str(), FALSE));
+  InstallSuiteFonts(folder_);
+  EXPECT_FALSE(HasMarkTime(refused.UserTarget()));
+  EXPECT_EQ(UserRegistered("TSCNalvi (TrueType)"), refused.UserTarget());
+  // The other faces were registered system-wide and stay so.
+  EXPECT_EQ(Registered("UNINalvi (TrueType)"), "UNINalvi.TTF");
+}
+
+TEST_F(FontInstallTest, WithNoFontsFolderWritableTheFontsServeThisSession) {
+  CRefusedInstall refused(Target(kSuiteFonts[0]), true);
+  EXPECT_EQ(InstallSuiteFont(kSuiteFonts[0], folder_, WindowsFolder(), 104),
+            FontInstallPlace::kSession)
+      << "added from the program folder";
+  EXPECT_EQ(Registered("TSCNalvi (TrueType)"), "(missing)");
+  EXPECT_EQ(UserRegistered("TSCNalvi (TrueType)"), "(missing)");
+  std::string name, file;
+  EXPECT_EQ(GetFontFile("TSCNalvi", name, file), 0) << "the next start tries again";
 }
 
 TEST(FontFamiliesTest, SortedDistinctWithoutVerticalFacesAndWithTheSuiteFonts) {

@@ -5,6 +5,7 @@
 #include "common/settings_schema.h"
 #include "controller/main_panel.h"
 #include "controller/resource.h"
+#include "controller/tests/nalvi_program_support.h"
 #include "controller/tests/panel_driver.h"
 #include "controller/texts.h"
 #include "engine/nengine40.h"
@@ -306,6 +307,28 @@ TEST(MainPanel, StartHiddenUntilRestoredFromTheNotificationArea) {
   });
 }
 
+// Hidden to the notification area, the main window is a child of a hidden pop-up and gets no
+// broadcasts: the shell's "TaskbarCreated" reaches only its top-level window, which must bring the
+// icon back all the same.
+TEST(MainPanel, TheIconComesBackWhenTheShellRestartsWhileHidden) {
+  program_test::CFakeTray tray;
+  CPanelRun run(NoSplash());
+  run.Run({
+      [&tray](CMainPanel &p) {
+        ::SendMessageA(p.Item(IDC_HIDE), BM_CLICK, 0, 0);
+        ASSERT_FALSE(::IsWindowVisible(p.Hwnd()));
+        HWND topLevel = ::GetAncestor(p.Hwnd(), GA_ROOT);
+        ASSERT_NE(topLevel, p.Hwnd());
+        const int added = tray.Count(NIM_ADD);
+        ::SendMessageA(topLevel, p.TaskbarCreatedMessage(), 0, 0);
+        EXPECT_EQ(tray.Count(NIM_ADD), added + 1);
+        EXPECT_FALSE(::IsWindowVisible(p.Hwnd())) << "the window stays hidden";
+        ::SendMessageA(p.Hwnd(), WM_COMMAND, ID_TRAY_SHOWHIDE, 0);
+        EXPECT_TRUE(::IsWindowVisible(p.Hwnd()));
+      },
+  });
+}
+
 TEST(MainPanel, HelpLineBalloonAndButtonLooks) {
   ClearNalviKey();
   CPanelRun run(NoSplash());
@@ -376,6 +399,10 @@ TEST(MainPanel, TamilInterfaceAndOtherTheme) {
     EXPECT_EQ(ui::GetText(p.Item(IDC_ENCODING_TEXT)), "TSC");
     ::SendMessageA(p.Hwnd(), CMainPanel::kTrayCallback, 0, WM_LBUTTONUP);
     EXPECT_EQ(p.InfoTip().Text(), BalloonText(ta, "TSC", "ALT+K"));
+    // The tray menu speaks Tamil too.
+    EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_EXIT), Tscii(u"வெளியேறு"));
+    EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_HELP), Tscii(u"உதவி"));
+    EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_SHOWHIDE), Tscii(u"காட்டு/மறை"));
   }});
 }
 

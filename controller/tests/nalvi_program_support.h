@@ -6,6 +6,7 @@
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
 #include "common/ui/framework.h"
+#include "controller/pages/page_resource.h"
 #include "controller/resource.h"
 #include "controller/tests/message_pump.h"
 
@@ -135,13 +136,18 @@ private:
   std::function<void()> close_;
 };
 
+// How the program is named on its command line: by its full path, or by its bare name (as a
+// console in its folder or the search path starts it), which names no folder.
+enum class Naming { kFullPath, kBareName };
+
 class CNalvi : public CProcess {
 public:
-  // Nalvi.exe of the test's own folder.
-  explicit CNalvi(const std::string &arguments) : CNalvi(BinFolder(), arguments) {}
+  explicit CNalvi(const std::string &arguments, Naming naming = Naming::kFullPath)
+      : CNalvi(BinFolder(), arguments, naming) {}
   // Nalvi.exe of another folder (an installation of the suite).
-  CNalvi(const std::string &folder, const std::string &arguments)
-      : CProcess(CommandLine(folder, arguments)) {
+  CNalvi(const std::string &folder, const std::string &arguments,
+         Naming naming = Naming::kFullPath)
+      : CProcess(CommandLine(folder, arguments, naming)) {
     OnClose([this] {
       if (main_ != nullptr) ::PostMessageA(main_, WM_CLOSE, 0, 0);
     });
@@ -165,7 +171,9 @@ public:
   HWND Item(int id) const { return ::GetDlgItem(main_, id); }
 
 private:
-  static std::string CommandLine(const std::string &folder, const std::string &arguments) {
+  static std::string CommandLine(const std::string &folder, const std::string &arguments,
+                                 Naming naming) {
+    if (naming == Naming::kBareName) return "Nalvi.exe " + arguments;
     std::string line(1, '"');
     line.append(folder).append("\\Nalvi.exe\" ").append(arguments);
     return line;
@@ -205,6 +213,41 @@ inline std::wstring TypeKaa(HWND edit) {
 inline void ClearNotepadText(HWND edit) {
   ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   ::SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+}
+
+// --- Windows of the program ---
+
+// A top-level window of process `pid` that holds control `controlId` (visible ones only when
+// asked), or null.
+struct TopLevelSearch {
+  DWORD pid;
+  int controlId;
+  bool visibleOnly;
+  HWND found;
+};
+
+inline BOOL CALLBACK FindTopLevelWith(HWND hwnd, LPARAM data) {
+  auto *find = reinterpret_cast<TopLevelSearch *>(data);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != find->pid || ::GetDlgItem(hwnd, find->controlId) == nullptr) return TRUE;
+  if (find->visibleOnly && !::IsWindowVisible(hwnd)) return TRUE;
+  find->found = hwnd;
+  return FALSE;
+}
+
+inline HWND TopLevelWith(DWORD pid, int controlId, bool visibleOnly) {
+  TopLevelSearch find{pid, controlId, visibleOnly, nullptr};
+  ::EnumWindows(&FindTopLevelWith, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The general page: the child dialog of the main window that holds the encoding chooser.
+inline HWND GeneralPage(HWND main) {
+  for (HWND child = ::FindWindowExA(main, nullptr, nullptr, nullptr); child != nullptr;
+       child = ::FindWindowExA(main, child, nullptr, nullptr))
+    if (::GetDlgItem(child, IDC_GEN_ENCODING) != nullptr) return child;
+  return nullptr;
 }
 
 // --- Settings ---

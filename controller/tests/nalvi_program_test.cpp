@@ -51,6 +51,35 @@ TEST_F(NalviProgram, StartsHiddenWithMinUntilRestored) {
   EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(nalvi.Main()) != FALSE; }, 5000));
 }
 
+// The shell's restart as programs meet it: "TaskbarCreated" broadcast to every top-level window.
+void BroadcastTaskbarCreated() {
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutA(HWND_BROADCAST, ::RegisterWindowMessageA("TaskbarCreated"), 0, 0,
+                        SMTO_ABORTIFHUNG, 3000, &ignored);
+}
+
+TEST_F(NalviProgram, TheIconComesBackAfterAShellRestartInEveryWindowState) {
+  enum class State { kShown, kStartedHidden, kHiddenToTheNotificationArea };
+  for (State state : {State::kShown, State::kStartedHidden, State::kHiddenToTheNotificationArea}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    tray_.events.clear();
+    CNalvi nalvi(state == State::kStartedHidden ? "-min -nosp" : "-nosp");
+    ASSERT_NE(nalvi.Main(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return tray_.Count(NIM_ADD) >= 1; }, 5000));
+    if (state == State::kHiddenToTheNotificationArea) {
+      ::PostMessageA(nalvi.Item(IDC_HIDE), BM_CLICK, 0, 0);
+      ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(nalvi.Main()) == FALSE; }, 5000));
+    }
+    EXPECT_EQ(::IsWindowVisible(nalvi.Main()) != FALSE, state == State::kShown);
+    const int added = tray_.Count(NIM_ADD);
+    BroadcastTaskbarCreated();
+    EXPECT_TRUE(PumpUntil([&] { return tray_.Count(NIM_ADD) > added; }, 5000))
+        << "the icon was added again";
+    EXPECT_EQ(::IsWindowVisible(nalvi.Main()) != FALSE, state == State::kShown)
+        << "the window stays as it was";
+  }
+}
+
 TEST_F(NalviProgram, SwitchesAreCaseSensitive) {
   CNalvi nalvi("-MIN -nosp");
   ASSERT_NE(nalvi.Main(), nullptr);

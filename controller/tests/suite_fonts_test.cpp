@@ -12,6 +12,8 @@ TEST(SuiteFontsTest, TargetsAreTheWindowsFolderJoinedWithTheFontsOrSystemTarget)
   EXPECT_EQ(FontTargetPath("C:\\WINDOWS", uni, 104), "C:\\WINDOWS\\Fonts\\UNINalvi.TTF");
   EXPECT_EQ(FontTargetPath("C:\\WINDOWS", uni, 101), "C:\\WINDOWS\\System\\UNINalvi.TTF");
   EXPECT_EQ(FontSourcePath("D:\\Nalvi", kSuiteFonts[1]), "D:\\Nalvi\\TSCNlvFx.TTF");
+  EXPECT_EQ(UserFontPath("C:\\Users\\a\\AppData\\Local\\Microsoft\\Windows\\Fonts", kSuiteFonts[0]),
+            "C:\\Users\\a\\AppData\\Local\\Microsoft\\Windows\\Fonts\\TSCNalvi.TTF");
   for (const SuiteFont &font : kSuiteFonts) {
     EXPECT_EQ(std::string(font.registration), std::string(font.face) + " (TrueType)");
     EXPECT_EQ(font.target.substr(6), font.file) << font.face;
@@ -59,10 +61,15 @@ TEST(SuiteFontsTest, FamilyListIsSortedByTheGivenComparison) {
 TEST(SuiteFontsTest, ManualByLanguageAndTheMessageWhenItCannotBeOpened) {
   EXPECT_EQ(ManualFile(0), "\\TNalviMan.pdf");
   EXPECT_EQ(ManualFile(1), "\\ENalviMan.pdf");
-  EXPECT_EQ(ManualMissingMessage(),
-            "Please install Adobe Reader to view Nalvi Manual. \nYou can download it from the "
-            "following Adobe site for free.\n\nhttps://get.adobe.com/reader/\n\nDo you want to "
-            "visit the above site?");
+  EXPECT_TRUE(ManualMissingMessage(1) ==
+              u"Please install Adobe Reader to view Nalvi Manual. \nYou can download it from the "
+              u"following Adobe site for free.\n\nhttps://get.adobe.com/reader/\n\nDo you want "
+              u"to visit the above site?");
+  // The Tamil interface asks in Tamil, with the same address.
+  const std::u16string tamil = ManualMissingMessage(0);
+  EXPECT_NE(tamil.find(u"நல்வி கையேட்டைக் காண"), std::u16string::npos);
+  EXPECT_NE(tamil.find(u"\n\nhttps://get.adobe.com/reader/\n\n"), std::u16string::npos);
+  EXPECT_TRUE(ManualMessageCaption(1) == u"Nalvi");
 }
 
 } // namespace

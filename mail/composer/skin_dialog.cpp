@@ -6,10 +6,6 @@
 
 namespace nalvi::composer {
 
-COLORREF ToColour(controller::Rgb c) {
-  return RGB(c.r, c.g, c.b);
-}
-
 std::wstring GetWideText(HWND hwnd) {
   const int length = ::GetWindowTextLengthW(hwnd);
   if (length <= 0) return {};
@@ -88,7 +84,7 @@ INT_PTR CSkinDialog::Handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, own);
     return TRUE;
   }
-  const controller::Theme &t = ui_.Colours();
+  const ui::Theme &t = ui_.Colours();
   switch (msg) {
   case WM_INITDIALOG: return OnInitDialog();
   case WM_COMMAND: {
@@ -116,10 +112,10 @@ INT_PTR CSkinDialog::Handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     return TRUE;
   case WM_CTLCOLORDLG:
   case WM_CTLCOLORSTATIC: {
-    if (!background_) background_.Reset(::CreateSolidBrush(ToColour(t.Shade(6))));
+    if (!background_) background_.Reset(::CreateSolidBrush(ui::ToColorRef(t.Shade(6))));
     if (msg == WM_CTLCOLORSTATIC) {
       HDC dc = reinterpret_cast<HDC>(wparam);
-      ::SetBkColor(dc, ToColour(t.Shade(6)));
+      ::SetBkColor(dc, ui::ToColorRef(t.Shade(6)));
       ::SetTextColor(dc, RGB(0, 0, 0)); // the dark text colour
     }
     return reinterpret_cast<INT_PTR>(background_.Get());
@@ -144,14 +140,14 @@ INT_PTR CSkinDialog::Handle(UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 void CSkinDialog::DrawOwnerStatic(const DRAWITEMSTRUCT &item) {
-  const controller::Theme &t = ui_.Colours();
+  const ui::Theme &t = ui_.Colours();
   HDC dc = item.hDC;
   RECT r = item.rcItem;
   if (static_cast<int>(item.CtlID) == titleId_) {
-    ui::CBrush fill(::CreateSolidBrush(ToColour(t.Shade(4))));
+    ui::CBrush fill(::CreateSolidBrush(ui::ToColorRef(t.Shade(4))));
     ::FillRect(dc, &r, fill.Get());
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, ToColour(t.text));
+    ::SetTextColor(dc, ui::ToColorRef(t.text));
     HGDIOBJ old = ::SelectObject(dc, titleFont_.Get());
     r.left += 6;
     ::DrawTextA(dc, title_.c_str(), static_cast<int>(title_.size()), &r,
@@ -160,7 +156,7 @@ void CSkinDialog::DrawOwnerStatic(const DRAWITEMSTRUCT &item) {
     return;
   }
   // Rules: a strong line.
-  ui::CBrush line(::CreateSolidBrush(ToColour(t.Shade(1))));
+  ui::CBrush line(::CreateSolidBrush(ui::ToColorRef(t.Shade(1))));
   ::FillRect(dc, &r, line.Get());
 }
 
@@ -177,27 +173,27 @@ void CSkinDialog::ApplySkin(int titleId, std::string_view title) {
     ::CombineRgn(shape.Get(), top.Get(), body.Get(), RGN_OR);
     if (::SetWindowRgn(hwnd_, shape.Get(), TRUE) != 0) shape.Release();
   }
-  auto close = std::make_unique<controller::CSkinButton>();
+  auto close = std::make_unique<ui::CSkinButton>();
   if (close->SubclassDlgItem(IDC_CLOSE_BOX, hwnd_)) {
-    close->ApplyShading(1, 0, 40, 40, ToColour(ui_.Colours().Shade(3)));
-    close->SetBorderColour(ToColour(ui_.Colours().Shade(3)));
+    close->ApplyShading(1, 0, 40, 40, ui::ToColorRef(ui_.Colours().Shade(3)));
+    close->SetBorderColour(ui::ToColorRef(ui_.Colours().Shade(3)));
     close->SetRoundedOverlay(false);
     close->SetTextColour(RGB(0, 0, 0));
-    close->SetCaptionAlignment(controller::CSkinButton::kAlignCentre);
+    close->SetCaptionAlignment(ui::CSkinButton::kAlignCentre);
     close->SetLabelFont("Verdana", 12, FW_BOLD, false, false);
     buttons_.push_back(std::move(close));
   }
 }
 
 void CSkinDialog::SkinButton(int id, std::string_view caption) {
-  auto button = std::make_unique<controller::CSkinButton>();
+  auto button = std::make_unique<ui::CSkinButton>();
   if (!button->SubclassDlgItem(id, hwnd_)) return;
-  const controller::Theme &t = ui_.Colours();
+  const ui::Theme &t = ui_.Colours();
   ui::SetText(button->Hwnd(), caption);
-  button->ApplyShading(6, 0, 40, 40, ToColour(t.Shade(1)));
-  button->SetBorderColour(ToColour(t.Shade(4)));
+  button->ApplyShading(6, 0, 40, 40, ui::ToColorRef(t.Shade(1)));
+  button->SetBorderColour(ui::ToColorRef(t.Shade(4)));
   button->SetTextColour(RGB(0, 0, 0));
-  button->SetCaptionAlignment(controller::CSkinButton::kAlignCentre);
+  button->SetCaptionAlignment(ui::CSkinButton::kAlignCentre);
   button->SetLabelFont(ui_.faceName, 14, FW_NORMAL, false, false);
   buttons_.push_back(std::move(button));
 }

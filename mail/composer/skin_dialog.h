@@ -5,8 +5,8 @@
 #pragma once
 
 #include "common/ui/framework.h"
-#include "controller/skin_button.h"
-#include "controller/theme.h"
+#include "common/ui/skin_button.h"
+#include "common/ui/theme.h"
 
 #include <windows.h>
 
@@ -20,13 +20,11 @@ namespace nalvi::composer {
 // What every composer window shares, set once at start-up.
 struct ComposerUi {
   int language = 0;
-  int theme = controller::kDefaultTheme;
+  int theme = ui::kDefaultTheme;
   std::string faceName = "TSCNalvi";
   ui::CFont font; // height 14, antialiased, faceName
-  const controller::Theme &Colours() const { return controller::ThemeFor(theme); }
+  const ui::Theme &Colours() const { return ui::ThemeFor(theme); }
 };
-
-COLORREF ToColour(controller::Rgb c);
 
 // Wide text of a window, and setting it.
 std::wstring GetWideText(HWND hwnd);
@@ -85,7 +83,7 @@ private:
   std::string title_;
   ui::CBrush background_;
   ui::CFont titleFont_;
-  std::vector<std::unique_ptr<controller::CSkinButton>> buttons_;
+  std::vector<std::unique_ptr<ui::CSkinButton>> buttons_;
 };
 
 } // namespace nalvi::composer

@@ -3,6 +3,7 @@
 #include "controller/pages/account_core.h"
 #include "controller/pages/account_texts.h"
 #include "controller/startup.h"
+#include "controller/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -192,12 +193,6 @@ TEST(InstallerRules, FolderPathLineAndSource) {
   EXPECT_EQ(PathLineText("C:\\a\\\\\\\\b"), "C:\\a\\b");
   // A network path keeps the two backslashes that begin it.
   EXPECT_EQ(PathLineText("\\\\server\\share\\\\Mallinor"), "\\\\server\\share\\Mallinor");
-
-  EXPECT_EQ(InstallSourceFolder("\"C:\\Program Files\\Nalvi\\Nalvi.exe\" -min", "Z:\\x"),
-            "C:\\Program Files\\Nalvi");
-  EXPECT_EQ(InstallSourceFolder("C:\\Nalvi\\Nalvi.exe", "Z:\\x"), "C:\\Nalvi");
-  // Started by its bare name: the module's own folder.
-  EXPECT_EQ(InstallSourceFolder("Nalvi.exe -nosp", "Z:\\x"), "Z:\\x");
 }
 
 TEST(InstallerRules, CopyPlanAndStatusLine) {
@@ -232,6 +227,14 @@ TEST(InstallerRules, CopyPlanAndStatusLine) {
 
 // Every Tamil text is TSCII with a glyph for every letter (the encoder writes '?' for a
 // character it has none for), and differs from the English one unless it is a name.
+// The word-processor page spells the encodings as the general page does.
+TEST(AccountPageTexts, EncodingNamesAreTheSuitesOneSpelling) {
+  for (int language : {kLanguageTamil, kLanguageEnglish})
+    EXPECT_EQ(WordProcessorTextsFor(language).encodings, EncodingNames(language)) << language;
+  EXPECT_EQ(EncodingNames(kLanguageEnglish)[0], "UNICODE");
+  EXPECT_EQ(EncodingNames(kLanguageTamil)[1], Tscii(u"டிஸ்கி"));
+}
+
 TEST(AccountPageTexts, TamilTextsAreCompleteTscii) {
   std::vector<std::pair<std::string, std::string>> pairs; // Tamil, English
   const WordProcessorTexts &tw = WordProcessorTextsFor(kLanguageTamil);

@@ -4,6 +4,7 @@
 // stand-in for its exports.
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
+#include "controller/launcher.h"
 #include "controller/main_panel.h"
 #include "controller/pages/choice_list_popup.h"
 #include "controller/pages/config_page.h"
@@ -34,14 +35,19 @@ struct HotKeyCall {
   int withAlt, virtualKey;
 };
 std::vector<HotKeyCall> g_hotKeys;
+std::vector<int> g_encodings;
+std::vector<unsigned> g_keyboards;
 
 int LoadEngine(HWND) {
   return 1;
 }
-int SetEncodings(int) {
-  return 0;
+int SetEncodings(int encoding) {
+  g_encodings.push_back(encoding);
+  return 1;
 }
-void SetKeyboard(unsigned) {}
+void SetKeyboard(unsigned layout) {
+  g_keyboards.push_back(layout);
+}
 void SetHot(BYTE alt, BYTE vk) {
   g_hotKeys.push_back({alt, vk});
 }
@@ -79,6 +85,12 @@ std::optional<std::string> RunEntry() {
   return key.GetString(kRunValue, "");
 }
 
+void RemoveRunEntry() {
+  settings::CSettingsKey<char> key;
+  key.SelectRoot(HKEY_LOCAL_MACHINE);
+  if (key.OpenPath(kRunKey, false)) key.RemoveValue(kRunValue);
+}
+
 // Keeps the machine's auto-start entry as it was before the test.
 class CRunEntryGuard {
 public:
@@ -114,6 +126,8 @@ public:
       : CPanelDriver(kEngine, test::NoSplash(), language, theme, 80) {}
   INT_PTR Run(std::vector<Step> steps, bool closes = true) {
     g_hotKeys.clear();
+    g_encodings.clear();
+    g_keyboards.clear();
     return CPanelDriver::Run(std::move(steps), closes);
   }
 };
@@ -366,6 +380,8 @@ TEST(SettingsPages, SavingBeforeSwitchCommitAndCancel) {
 
 TEST(GeneralPage, FreshStoreCaptionsLabelsAndTips) {
   ClearNalviKey();
+  CRunEntryGuard guard;
+  RemoveRunEntry(); // a fresh profile has no auto-start entry
   CPanelRun run;
   run.Run({[](CMainPanel &p) {
     CGeneralPage &g = General(p);
@@ -382,7 +398,7 @@ TEST(GeneralPage, FreshStoreCaptionsLabelsAndTips) {
     EXPECT_EQ(g.Button(IDC_GEN_ENCODING)->IconId(), static_cast<UINT>(IDI_DROP_ARROW));
     EXPECT_EQ(g.Button(IDC_GEN_TOGGLE_KEY)->IconId(), static_cast<UINT>(IDI_DROP_ARROW));
     EXPECT_EQ(g.Button(IDC_GEN_LANGUAGE)->IconId(), static_cast<UINT>(IDI_FLAG_TAMIL));
-    EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_ON));
+    EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_OFF));
     EXPECT_EQ(g.Button(IDC_GEN_TOOL_TIPS)->IconId(), static_cast<UINT>(IDI_CHECK_ON));
     EXPECT_EQ(g.Button(IDC_GEN_ENCODING)->CurrentTip(), "Select Tamil encoding \nmethod.");
     EXPECT_EQ(g.Button(IDC_GEN_RESTART)->CurrentTip(),
@@ -530,18 +546,19 @@ TEST(GeneralPage, ChoiceListsOpenUnderTheirButtonsWithTheirRows) {
           popup->HideWithoutChoice();
         }
         EXPECT_FALSE(Stored("Encoding").has_value()) << "opening a list stores nothing";
-        EXPECT_TRUE(::IsWindowEnabled(g.Item(IDC_GEN_RESTART)));
+        EXPECT_FALSE(::IsWindowEnabled(g.Item(IDC_GEN_RESTART)))
+            << "encoding and keyboard need no restart";
       },
   });
 }
 
-TEST(GeneralPage, ChoicesAreStoredAndTheToggleKeyGoesToTheEngine) {
+TEST(GeneralPage, ChoicesAreStoredAndEncodingKeyboardAndToggleKeyGoToTheEngine) {
   ClearNalviKey();
   CPanelRun run;
   run.Run({
       [](CMainPanel &p) {
         CGeneralPage &g = General(p);
-        // Only the encoding and keyboard lists (and the colour popup) enable Restart.
+        // Only the colour popup and the language enable Restart.
         Click(g.Item(IDC_GEN_TOGGLE_KEY));
         EXPECT_FALSE(::IsWindowEnabled(g.Item(IDC_GEN_RESTART)));
         ChooseRow(*g.ChoiceList(), 26);
@@ -559,19 +576,29 @@ TEST(GeneralPage, ChoicesAreStoredAndTheToggleKeyGoesToTheEngine) {
         EXPECT_EQ(ui::GetText(p.Item(IDC_TOGGLEKEY_TEXT)), "ALT+Z");
         EXPECT_EQ(g_hotKeys.back().virtualKey, 'Z');
 
+        // Encoding and keyboard reach the engine at once; the title box follows the encoding.
+        ASSERT_EQ(g_encodings, std::vector<int>{1}) << "start-up";
         Click(g.Item(IDC_GEN_ENCODING));
         ChooseRow(*g.ChoiceList(), 4);
         EXPECT_EQ(Stored("Encoding"), 4);
         EXPECT_EQ(Caption(p, IDC_GEN_ENCODING), "LIPI");
+        EXPECT_EQ(g_encodings, (std::vector<int>{1, 4}));
+        EXPECT_EQ(ui::GetText(p.Item(IDC_ENCODING_TEXT)), "LIPI");
+        EXPECT_EQ(p.Settings().encoding, 4) << "the status balloon shows the new encoding";
         Click(g.Item(IDC_GEN_KEYBOARD));
         ChooseRow(*g.ChoiceList(), 3);
         EXPECT_EQ(Stored("Keyboard"), 3);
         EXPECT_EQ(Caption(p, IDC_GEN_KEYBOARD), "Old Typewriter");
-        EXPECT_EQ(g_hotKeys.size(), 3u) << "only the toggle key goes to the engine at once";
+        EXPECT_EQ(g_keyboards, (std::vector<unsigned>{0, 3}));
+        EXPECT_EQ(p.Settings().keyboard, 3);
+        EXPECT_EQ(g_hotKeys.size(), 3u);
+        EXPECT_FALSE(::IsWindowEnabled(g.Item(IDC_GEN_RESTART)));
 
         // Indices from outside a list's range become its default.
         g.OnChoice(0, 9, {});
         EXPECT_EQ(Stored("Encoding"), 1);
+        EXPECT_EQ(g_encodings.back(), 1);
+        EXPECT_EQ(ui::GetText(p.Item(IDC_ENCODING_TEXT)), "TSC");
         g.OnChoice(2, 38, {});
         EXPECT_EQ(Stored("ToggleKey"), 10);
         EXPECT_EQ(g_hotKeys.back().virtualKey, 'K');
@@ -581,9 +608,38 @@ TEST(GeneralPage, ChoicesAreStoredAndTheToggleKeyGoesToTheEngine) {
   });
 }
 
+// The switch shows what the Run key holds, whatever "AutoStart" says: a stored 0 without an entry
+// shows off, a stored 1 beside an entry shows on.
+TEST(GeneralPage, AutoStartShowsWhatTheRunKeyHolds) {
+  CRunEntryGuard guard;
+  struct Case {
+    int stored;
+    bool entry;
+    UINT icon;
+  };
+  for (const Case &c : {Case{0, false, IDI_CHECK_OFF}, Case{1, true, IDI_CHECK_ON}}) {
+    ClearNalviKey();
+    Store("AutoStart", c.stored);
+    RemoveRunEntry();
+    if (c.entry) {
+      settings::CSettingsKey<char> key;
+      key.SelectRoot(HKEY_LOCAL_MACHINE);
+      ASSERT_TRUE(key.OpenPath(kRunKey, true));
+      ASSERT_TRUE(key.PutString(kRunValue, "\"C:\\Nalvi\\Nalvi.exe\" -min"));
+    }
+    CPanelRun run;
+    run.Run({[&c](CMainPanel &p) {
+      CGeneralPage &g = General(p);
+      EXPECT_EQ(g.Values().autoStart, c.entry ? 0 : 1) << c.stored;
+      EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), c.icon) << c.stored;
+    }});
+  }
+}
+
 TEST(GeneralPage, LanguageToolTipsAndAutoStart) {
   ClearNalviKey();
   CRunEntryGuard guard;
+  RemoveRunEntry();
   CPanelRun run;
   run.Run({
       [](CMainPanel &p) {
@@ -607,15 +663,18 @@ TEST(GeneralPage, LanguageToolTipsAndAutoStart) {
         EXPECT_EQ(Stored("ToolTips"), 1);
         EXPECT_TRUE(::IsWindowVisible(p.Item(IDC_HELP_LINE)));
 
-        // Auto start: on by default; off removes the entry, on writes it with " -min".
+        // Auto start: off on a fresh profile (no Run entry); on writes the entry with " -min",
+        // off removes it.
+        EXPECT_EQ(g.Values().autoStart, 1);
+        EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_OFF));
+        Click(g.Item(IDC_GEN_AUTO_START));
+        EXPECT_EQ(Stored("AutoStart"), 0);
+        EXPECT_EQ(RunEntry(), OwnProgramCommand() + " -min") << "the program's own path, quoted";
+        EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_ON));
         Click(g.Item(IDC_GEN_AUTO_START));
         EXPECT_EQ(Stored("AutoStart"), 1);
         EXPECT_FALSE(RunEntry().has_value());
         EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_OFF));
-        Click(g.Item(IDC_GEN_AUTO_START));
-        EXPECT_EQ(Stored("AutoStart"), 0);
-        EXPECT_EQ(RunEntry(), std::string(::GetCommandLineA()) + " -min");
-        EXPECT_EQ(g.Button(IDC_GEN_AUTO_START)->IconId(), static_cast<UINT>(IDI_CHECK_ON));
       },
   });
 }

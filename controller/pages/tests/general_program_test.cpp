@@ -14,37 +14,6 @@
 namespace nalvi::controller::program_test {
 namespace {
 
-struct FindWindowOf {
-  DWORD pid;
-  int controlId;
-  bool visibleOnly;
-  HWND found;
-};
-
-BOOL CALLBACK FindTopLevelWith(HWND hwnd, LPARAM data) {
-  auto *find = reinterpret_cast<FindWindowOf *>(data);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != find->pid || ::GetDlgItem(hwnd, find->controlId) == nullptr) return TRUE;
-  if (find->visibleOnly && !::IsWindowVisible(hwnd)) return TRUE;
-  find->found = hwnd;
-  return FALSE;
-}
-
-HWND TopLevelWith(DWORD pid, int controlId, bool visibleOnly) {
-  FindWindowOf find{pid, controlId, visibleOnly, nullptr};
-  ::EnumWindows(&FindTopLevelWith, reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
-
-// The general page: the child dialog of the main window that holds the encoding chooser.
-HWND GeneralPage(HWND main) {
-  for (HWND child = ::FindWindowExA(main, nullptr, nullptr, nullptr); child != nullptr;
-       child = ::FindWindowExA(main, child, nullptr, nullptr))
-    if (::GetDlgItem(child, IDC_GEN_ENCODING) != nullptr) return child;
-  return nullptr;
-}
-
 // Main windows of Nalvi.exe processes other than `except`.
 struct OtherMain {
   DWORD except;
@@ -132,9 +101,15 @@ TEST_F(NalviProgram, GeneralPageListsKeysAndRestart) {
   ASSERT_TRUE(nalvi.Running());
   EXPECT_TRUE(::IsWindowVisible(page));
 
-  // Restart (opening the encoding list enabled it): the controller closes and comes back.
+  // Restart (a language change enables it; twice leaves the language as it was): the controller
+  // closes and comes back.
   HWND restart = ::GetDlgItem(page, IDC_GEN_RESTART);
-  EXPECT_TRUE(::IsWindowEnabled(restart));
+  EXPECT_FALSE(::IsWindowEnabled(restart)) << "the lists need no restart";
+  for (int flip = 0; flip < 2; ++flip) {
+    ::PostMessageA(::GetDlgItem(page, IDC_GEN_LANGUAGE), BM_CLICK, 0, 0);
+    Pump(300);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(restart) != FALSE; }, 5000));
   ::PostMessageA(restart, BM_CLICK, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return !nalvi.Running(); }, 15000)) << "the controller closes";
   const std::vector<DWORD> helpers = ChildrenOf(firstPid);

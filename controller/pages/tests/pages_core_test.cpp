@@ -3,6 +3,7 @@
 #include "controller/pages/choice_list_layout.h"
 #include "controller/pages/general_page_model.h"
 #include "controller/startup.h"
+#include "controller/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ TEST(GeneralPageModel, ListsInBothLanguages) {
     EXPECT_EQ(GeneralListItems(kListKeyboard, lang).size(), 4u);
     EXPECT_EQ(GeneralListItems(kListToggleKey, lang).size(), 38u);
     EXPECT_EQ(GeneralListItems(kListColour, lang).size(), 5u);
+    EXPECT_EQ(GeneralTextsFor(lang).encodings, EncodingNames(lang)) << "the suite's one spelling";
   }
   EXPECT_EQ(GeneralListItems(kListEncoding, 1),
             (std::vector<std::string>{"UNICODE", "TSC", "TAB", "TAM", "LIPI", "T_OLD"}));

@@ -1,10 +1,10 @@
-#include "controller/skin_button.h"
+#include "common/ui/skin_button.h"
 
 #include <commctrl.h>
 
 #include <vector>
 
-namespace nalvi::controller {
+namespace nalvi::ui {
 namespace {
 
 Rgb ToRgb(COLORREF c) {
@@ -283,4 +283,4 @@ LRESULT CSkinButton::SubclassProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   return Default(msg, wparam, lparam);
 }
 
-} // namespace nalvi::controller
+} // namespace nalvi::ui

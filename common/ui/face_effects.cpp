@@ -1,10 +1,10 @@
-#include "controller/face_effects.h"
+#include "common/ui/face_effects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace nalvi::controller {
+namespace nalvi::ui {
 namespace {
 
 constexpr int kLightGrey = 236;
@@ -85,4 +85,4 @@ std::vector<Rgb> RenderFace(const FaceEffect &effect, int width, int height, Fac
   return pixels;
 }
 
-} // namespace nalvi::controller
+} // namespace nalvi::ui

@@ -1,8 +1,8 @@
-#include "controller/theme.h"
+#include "common/ui/theme.h"
 
 #include <algorithm>
 
-namespace nalvi::controller {
+namespace nalvi::ui {
 namespace {
 
 constexpr Theme kThemes[kThemeCount] = {
@@ -82,4 +82,4 @@ std::vector<GradientBand> GradientBands(int extent, Rgb start, Rgb end) {
   return bands;
 }
 
-} // namespace nalvi::controller
+} // namespace nalvi::ui
