@@ -3,6 +3,7 @@
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
 #include "controller/clipboard_command.h"
+#include "controller/clipboard_convert.h"
 #include "controller/launcher.h"
 #include "controller/pages/config_page.h"
 #include "controller/resource.h"
@@ -150,6 +151,7 @@ BOOL CMainPanel::OnInitDialog() {
     // The menu speaks the interface language; Tamil items are TSCII text in the UI face.
     for (const MenuText &item : TextsFor(ui_.language).trayMenu)
       menu_.SetItemText(static_cast<UINT>(item.id), item.text);
+    menu_.SetItemText(ID_TRAY_CONVERT, ClipboardMenuCaption(ui_.language));
     if (ui_.language != kLanguageEnglish) menu_.UseFace(UiFaceName(ui_.language), 16);
   }
   CentreAndShow();

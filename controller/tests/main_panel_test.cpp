@@ -403,6 +403,7 @@ TEST(MainPanel, TamilInterfaceAndOtherTheme) {
     EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_EXIT), Tscii(u"வெளியேறு"));
     EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_HELP), Tscii(u"உதவி"));
     EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_SHOWHIDE), Tscii(u"காட்டு/மறை"));
+    EXPECT_EQ(p.TrayMenu().ItemText(ID_TRAY_CONVERT), Tscii(u"கிளிப்போர்டு உரையை மாற்றுக"));
   }});
 }
 
