@@ -121,8 +121,9 @@ std::string Desktop::RegisteredName(std::uint32_t message) const {
 
 SimulatedProcess::SimulatedProcess(Desktop &desktop, std::string executablePath, KeyHandler *keys,
                                    int productMajorVersion)
-    : desktop_(desktop), executablePath_(std::move(executablePath)),
-      productMajorVersion_(productMajorVersion), engine_(desktop.shared, state_, *this, keys) {
+    : desktop_(desktop), processId_(desktop.NewProcessId()),
+      executablePath_(std::move(executablePath)), productMajorVersion_(productMajorVersion),
+      engine_(desktop.shared, state_, *this, keys) {
   engine_.ProcessAttach(kModule);
 }
 
@@ -352,6 +353,12 @@ int SimulatedProcess::RemoveHook(std::uintptr_t hook) {
 std::intptr_t SimulatedProcess::CallNextHook(std::uintptr_t, int, std::uintptr_t, std::intptr_t) {
   Record("CallNextHook", "CallNextHook");
   return nextHookResult;
+}
+
+std::uint32_t SimulatedProcess::WindowProcessId(WindowHandle window) {
+  if (!desktop_.HasWindow(window)) return 0;
+  const SimulatedProcess *owner = desktop_.Window(window).process;
+  return owner != nullptr ? owner->processId_ : 0;
 }
 
 void SimulatedProcess::WindowClassName(WindowHandle window, ClassNameBuffer &name) {

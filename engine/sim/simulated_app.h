@@ -84,12 +84,14 @@ public:
   std::string RegisteredName(std::uint32_t message) const;
 
   std::uintptr_t NewHookHandle() { return nextHook_ += 0x10; }
+  std::uint32_t NewProcessId() { return nextProcess_ += 4; }
 
 private:
   std::map<WindowHandle, SimWindow> windows_;
   std::map<std::string, std::uint32_t> registered_;
   WindowHandle nextWindow_ = 0x100;
   std::uintptr_t nextHook_ = 0x7000;
+  std::uint32_t nextProcess_ = 0x400;
 };
 
 // One process with the engine library mapped into it (attached at construction).
@@ -156,6 +158,8 @@ public:
                              std::intptr_t message) override;
   void WindowClassName(WindowHandle window, ClassNameBuffer &name) override;
   WindowHandle ParentWindow(WindowHandle window) override;
+  std::uint32_t CurrentProcessId() override { return processId_; }
+  std::uint32_t WindowProcessId(WindowHandle window) override;
   void ExecutablePath(ModulePathBuffer &path) override;
   int ProductMajorVersion(const char *path) override;
   bool KeyboardState(KeyboardStateBuffer &state) override;
@@ -193,6 +197,7 @@ private:
   std::string MessageName(std::uint32_t message) const;
 
   Desktop &desktop_;
+  std::uint32_t processId_ = 0;
   std::string executablePath_;
   int productMajorVersion_;
   EngineProcessState state_{};

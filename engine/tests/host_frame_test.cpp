@@ -1,0 +1,305 @@
+// The engine's parts for programs of both bitnesses: the foreign-process rule (a hook call for
+// a message of another process's window passes it on untouched), the 64-bit host's
+// registration without a global hook, and the table of thread hooks the host sets.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/tests/engine_test_support.h"
+#include "engine/thread_hooks.h"
+
+namespace nalvi::engine {
+namespace {
+
+using sim::Desktop;
+using sim::SimulatedProcess;
+using test::Controller;
+using test::ScriptedKeys;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// ---- the foreign-process rule ---------------------------------------------------------------
+
+// On Windows a global hook whose library cannot be mapped into a program of the other bitness
+// runs in the thread that installed it: the controller's own copy of the engine is then called
+// with the other program's message. It must pass it on exactly as it came.
+TEST(ForeignProcessRule, MessagesOfOtherProcessesPassUntouched) {
+  struct Case {
+    const char *name;
+    bool controllerActivated;
+    std::uint32_t message;
+    std::uintptr_t wParam;
+  };
+  const Case cases[] = {
+      {"character, controller not activated", false, kWmChar, 'k'},
+      {"character, controller activated", true, kWmChar, 'k'},
+      {"key-down, controller activated", true, kWmKeyDown, 'K'},
+      {"the hot key, controller not activated", false, kWmSysKeyDown, 'K'},
+      {"the hot key, controller activated", true, kWmSysKeyDown, 'K'},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Desktop desktop;
+    ScriptedKeys keys;
+    keys.onKey = [](KeyContext &context) {
+      context.message.wParam = 0; // what a layout does to a character it translates
+      return std::intptr_t{77};
+    };
+    SimulatedProcess controllerProcess(desktop, "C:\\Nalvi\\Nalvi.exe", &keys);
+    const WindowHandle main = controllerProcess.AddWindow("NalviMainWindow");
+    Engine &engine = controllerProcess.engine();
+    ASSERT_EQ(engine.LoadNalviEngine(main), 1);
+    engine.SetHotKey(1, 'K');
+    SimulatedProcess notepad(desktop, "C:\\Windows\\notepad.exe");
+    const WindowHandle edit = notepad.AddWindow("Edit");
+    if (c.controllerActivated) {
+      controllerProcess.Deliver({main, kWmSysKeyDown, 'K', 0x20250001});
+      ASSERT_EQ(controllerProcess.state().activated, 1);
+    }
+    const std::uint8_t tamilOn = desktop.shared.tamilOn;
+    const std::size_t handled = keys.seen.size();
+    controllerProcess.ClearCalls();
+    controllerProcess.nextHookResult = 5;
+
+    HookMessage m{edit, c.message, c.wParam, 0x250001};
+    EXPECT_EQ(engine.GetMessageHook(0, kPmRemove, 0, m), 5);
+    EXPECT_EQ(m.wParam, c.wParam);
+    EXPECT_EQ(m.window, edit);
+    EXPECT_EQ(keys.seen.size(), handled);
+    EXPECT_EQ(desktop.shared.tamilOn, tamilOn);
+    EXPECT_EQ(controllerProcess.state().activated, c.controllerActivated ? 1 : 0);
+    EXPECT_THAT(controllerProcess.FullLog(), ElementsAre("CallNextHook"));
+    EXPECT_THAT(controllerProcess.OutputLog(), IsEmpty());
+  }
+}
+
+TEST(ForeignProcessRule, TheOwnProcessStillTranslatesAndToggles) {
+  Desktop desktop;
+  ScriptedKeys keys;
+  keys.onKey = [](KeyContext &context) {
+    context.message.wParam = 0;
+    return std::intptr_t{77};
+  };
+  Controller controller(desktop);
+  ASSERT_EQ(controller.process.engine().LoadNalviEngine(controller.window), 1);
+  controller.process.engine().SetHotKey(1, 'K');
+  SimulatedProcess notepad(desktop, "C:\\Windows\\notepad.exe", &keys);
+  const WindowHandle edit = notepad.AddWindow("Edit");
+  notepad.Deliver({edit, kWmSysKeyDown, 'K', 0x20250001});
+  EXPECT_EQ(notepad.state().activated, 1);
+  EXPECT_THAT(controller.Notifications(), ElementsAre(1u));
+  HookMessage ch{edit, kWmChar, 'k', 0x250001};
+  EXPECT_EQ(notepad.engine().GetMessageHook(0, kPmRemove, 0, ch), 77);
+  EXPECT_EQ(ch.wParam, 0u);
+  EXPECT_EQ(keys.seen.size(), 1u);
+}
+
+// Two engines, one per bitness, each with its own shared state: a key typed into a program of
+// one bitness is translated by that program's engine only, even when the other engine's hook
+// procedure is called for it in its controller's thread.
+TEST(ForeignProcessRule, WithBothEnginesAKeyIsTranslatedOnce) {
+  Desktop desktop32;
+  Desktop desktop64;
+  int translations = 0;
+  ScriptedKeys keys;
+  keys.onKey = [&translations](KeyContext &context) {
+    ++translations;
+    context.message.wParam = 0;
+    return context.nextResult;
+  };
+  SimulatedProcess controller32(desktop32, "C:\\Nalvi\\Nalvi.exe", &keys);
+  const WindowHandle main = controller32.AddWindow("NalviMainWindow");
+  ASSERT_EQ(controller32.engine().LoadNalviEngine(main), 1);
+  SimulatedProcess host(desktop64, "C:\\Nalvi\\NalviHost64.exe");
+  ASSERT_EQ(host.engine().HostNalviEngine(main), 1);
+  SimulatedProcess notepad64(desktop64, "C:\\Windows\\notepad.exe", &keys);
+  // Window handles are one set for the whole session: the two simulated desktops number
+  // theirs from the same start, so the 64-bit side skips the controller's.
+  const WindowHandle frame = notepad64.AddWindow("Notepad");
+  const WindowHandle edit = notepad64.AddWindow("Edit", frame);
+  ASSERT_NE(edit, main);
+  for (Engine *e : {&controller32.engine(), &host.engine()})
+    e->SetHotKey(1, 'K');
+
+  // The 64-bit program's thread hook first, then the 32-bit global hook in its installer.
+  auto typeKey = [&](HookMessage m) {
+    notepad64.engine().GetMessageHook(0, kPmRemove, 0, m);
+    controller32.engine().GetMessageHook(0, kPmRemove, 0, m);
+    return m;
+  };
+  typeKey({edit, kWmSysKeyDown, 'K', 0x20250001});
+  EXPECT_EQ(notepad64.state().activated, 1);
+  EXPECT_EQ(controller32.state().activated, 0);
+  const HookMessage ch = typeKey({edit, kWmChar, 'k', 0x250001});
+  EXPECT_EQ(translations, 1);
+  EXPECT_EQ(ch.wParam, 0u);
+}
+
+// ---- the host's registration ------------------------------------------------------------------
+
+TEST(HostRegistration, RegistersTheWindowWithoutAGlobalHook) {
+  Desktop desktop;
+  Controller host(desktop);
+  Engine &engine = host.process.engine();
+  EXPECT_EQ(engine.HostNalviEngine(0), 0);
+  EXPECT_EQ(engine.HostNalviEngine(host.window), 1);
+  EXPECT_EQ(desktop.shared.notifyWindow, host.window);
+  EXPECT_EQ(desktop.installedHook, 0u);
+  EXPECT_EQ(desktop.shared.hookHandle, 0u);
+  engine.ToggleTamil();
+  EXPECT_THAT(host.Notifications(), ElementsAre(0u)) << "on/off still reaches the window";
+  // Unloading removes no hook and frees the registration; detach does the same.
+  EXPECT_NE(engine.UnloadNalviEngine(host.window), 0);
+  EXPECT_EQ(desktop.shared.notifyWindow, 0u);
+  EXPECT_EQ(engine.HostNalviEngine(host.window), 1);
+  host.process.Exit();
+  EXPECT_EQ(desktop.shared.notifyWindow, 0u);
+}
+
+TEST(HostRegistration, TakesOverALeftRegistrationButNeverAGlobalHook) {
+  Desktop desktop;
+  Controller dead(desktop);
+  Controller next(desktop);
+  ASSERT_EQ(dead.process.engine().HostNalviEngine(dead.window), 1);
+  // The host that registered died without unloading: the next one takes over.
+  EXPECT_EQ(next.process.engine().HostNalviEngine(next.window), 1);
+  EXPECT_EQ(desktop.shared.notifyWindow, next.window);
+  ASSERT_NE(next.process.engine().UnloadNalviEngine(next.window), 0);
+
+  // A controller holding the global hook keeps it.
+  ASSERT_EQ(dead.process.engine().LoadNalviEngine(dead.window), 1);
+  EXPECT_EQ(next.process.engine().HostNalviEngine(next.window), 0);
+  EXPECT_EQ(desktop.shared.notifyWindow, dead.window);
+  EXPECT_NE(desktop.installedHook, 0u);
+  // And a controller's load is refused while a host is registered.
+  ASSERT_NE(dead.process.engine().UnloadNalviEngine(dead.window), 0);
+  ASSERT_EQ(next.process.engine().HostNalviEngine(next.window), 1);
+  EXPECT_EQ(dead.process.engine().LoadNalviEngine(dead.window), 0);
+}
+
+// ---- the thread-hook table --------------------------------------------------------------------
+
+// Hooks threads by number and records what is installed and removed.
+class ThreadPlatform final : public EnginePlatform {
+public:
+  std::map<std::uintptr_t, std::uint32_t> installed; // hook -> thread
+  std::vector<std::uint32_t> ended;                  // threads that no longer run
+  std::vector<std::string> log;
+  bool failInstall = false;
+
+  std::uintptr_t InstallThreadHook(std::uintptr_t module, std::uint32_t thread) override {
+    log.push_back("install " + std::to_string(thread));
+    if (failInstall || module != 0x1000) return 0;
+    const std::uintptr_t hook = next_ += 0x10;
+    installed[hook] = thread;
+    return hook;
+  }
+  int RemoveHook(std::uintptr_t hook) override {
+    log.push_back("remove " + std::to_string(installed.count(hook) ? installed[hook] : 0));
+    return installed.erase(hook) != 0 ? 1 : 0;
+  }
+  bool ThreadRunning(std::uint32_t thread) override {
+    for (std::uint32_t t : ended)
+      if (t == thread) return false;
+    return true;
+  }
+  std::vector<std::uint32_t> HookedThreads() const {
+    std::vector<std::uint32_t> out;
+    for (const auto &[hook, thread] : installed)
+      out.push_back(thread);
+    return out;
+  }
+
+  void DisableThreadNotifications(std::uintptr_t) override {}
+  std::uint32_t RegisterMessage(const char *) override { return 0xC000; }
+  std::uintptr_t InstallHook(std::uintptr_t) override { return 0; }
+  std::intptr_t CallNextHook(std::uintptr_t, int, std::uintptr_t, std::intptr_t) override {
+    return 0;
+  }
+  void WindowClassName(WindowHandle, ClassNameBuffer &name) override { name.fill('\0'); }
+  WindowHandle ParentWindow(WindowHandle) override { return 0; }
+  void ExecutablePath(ModulePathBuffer &path) override { path.fill('\0'); }
+  int ProductMajorVersion(const char *) override { return -1; }
+  bool KeyboardState(KeyboardStateBuffer &) override { return false; }
+  int ToAscii(std::uint32_t, std::uint32_t, const KeyboardStateBuffer &, std::uint16_t &) override {
+    return 0;
+  }
+  void KeybdEvent(std::uint8_t, std::uint32_t) override {}
+  void SendMessageA(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void SendMessageW(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void PostMessageA(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void PostMessageW(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  bool OpenClipboard(WindowHandle) override { return false; }
+  void EmptyClipboard() override {}
+  bool SetClipboardText(std::span<const std::uint8_t>) override { return false; }
+  void CloseClipboard() override {}
+
+private:
+  std::uintptr_t next_ = 0x5000;
+};
+
+constexpr std::uintptr_t kModule = 0x1000;
+
+TEST(ThreadHooks, AThreadIsHookedOnce) {
+  ThreadHookTable table;
+  ThreadPlatform platform;
+  EXPECT_EQ(HookThread(table, platform, kModule, 7, 100), 1);
+  EXPECT_EQ(HookThread(table, platform, kModule, 7, 100), 1);
+  EXPECT_EQ(HookThread(table, platform, kModule, 9, 100), 1);
+  EXPECT_THAT(platform.log, ElementsAre("install 7", "install 9"));
+  EXPECT_THAT(platform.HookedThreads(), ElementsAre(7u, 9u));
+}
+
+TEST(ThreadHooks, BadThreadsAndRefusedHooksLeaveNoEntry) {
+  ThreadHookTable table;
+  ThreadPlatform platform;
+  EXPECT_EQ(HookThread(table, platform, kModule, 0, 100), 0);
+  platform.failInstall = true;
+  EXPECT_EQ(HookThread(table, platform, kModule, 7, 100), 0);
+  platform.failInstall = false;
+  EXPECT_EQ(HookThread(table, platform, kModule, 7, 100), 1) << "a refused thread is tried again";
+  EXPECT_THAT(platform.log, ElementsAre("install 7", "install 7"));
+  EXPECT_EQ(UnhookThreads(table, platform), 1);
+}
+
+TEST(ThreadHooks, AReusedThreadIdGetsAFreshHook) {
+  ThreadHookTable table;
+  ThreadPlatform platform;
+  ASSERT_EQ(HookThread(table, platform, kModule, 7, 100), 1);
+  ASSERT_EQ(HookThread(table, platform, kModule, 7, 200), 1);
+  EXPECT_THAT(platform.log, ElementsAre("install 7", "remove 7", "install 7"));
+  EXPECT_EQ(platform.installed.size(), 1u);
+}
+
+TEST(ThreadHooks, UnhookRemovesEveryHookAndEmptiesTheTable) {
+  ThreadHookTable table;
+  ThreadPlatform platform;
+  for (std::uint32_t t = 1; t <= 5; ++t)
+    ASSERT_EQ(HookThread(table, platform, kModule, t, 100), 1);
+  EXPECT_EQ(UnhookThreads(table, platform), 5);
+  EXPECT_TRUE(platform.installed.empty());
+  EXPECT_EQ(UnhookThreads(table, platform), 0);
+  for (const ThreadHook &entry : table.entries)
+    EXPECT_EQ(entry.thread, 0u);
+}
+
+TEST(ThreadHooks, AFullTableMakesRoomFromEndedThreadsOnly) {
+  ThreadHookTable table;
+  ThreadPlatform platform;
+  for (std::uint32_t t = 1; t <= kMaxThreadHooks; ++t)
+    ASSERT_EQ(HookThread(table, platform, kModule, t, 100), 1);
+  EXPECT_EQ(HookThread(table, platform, kModule, 1000, 100), 0) << "full, every thread runs";
+  EXPECT_EQ(platform.installed.size(), kMaxThreadHooks);
+
+  platform.ended = {3, 60};
+  EXPECT_EQ(HookThread(table, platform, kModule, 1000, 100), 1);
+  EXPECT_EQ(platform.installed.size(), kMaxThreadHooks - 1);
+  EXPECT_EQ(HookThread(table, platform, kModule, 1001, 100), 1);
+  EXPECT_EQ(HookThread(table, platform, kModule, 1002, 100), 0);
+}
+
+} // namespace
+} // namespace nalvi::engine
