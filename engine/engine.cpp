@@ -42,7 +42,15 @@ void Engine::ProcessDetach() {
 }
 
 int Engine::LoadNalviEngine(WindowHandle notifyWindow) {
-  if (shared_.notifyWindow != 0) return 0;
+  if (shared_.notifyWindow != 0) {
+    if (platform_.WindowExists(shared_.notifyWindow)) return 0;
+    // The registered window is gone: its controller died without unloading (the library never
+    // detached from it). Its hook is removed (it died with its thread on Windows, but outlives
+    // it under Wine) and the load goes on, instead of refusing every later controller.
+    if (shared_.hookHandle != 0) platform_.RemoveHook(shared_.hookHandle);
+    shared_.hookHandle = 0;
+    shared_.notifyWindow = 0;
+  }
   // Without a window the loaded state could not be told apart from the unloaded one: a second
   // load would install a second hook and nothing could remove the first.
   if (notifyWindow == 0) return 0;

@@ -88,6 +88,8 @@ public:
   // no window). Platforms that model a single process answer 0 for both.
   virtual std::uint32_t CurrentProcessId() { return 0; }
   virtual std::uint32_t WindowProcessId(WindowHandle /*window*/) { return 0; }
+  // IsWindow: whether `window` still exists. Platforms without windows that go away answer true.
+  virtual bool WindowExists(WindowHandle /*window*/) { return true; }
   // GetParent: 0 for a top-level window.
   virtual WindowHandle ParentWindow(WindowHandle window) = 0;
   // GetModuleFileNameA(no module) into `path`, always NUL-terminated.

@@ -18,6 +18,14 @@ struct Link {
   CKernelHandle process;
   HWND window = nullptr;
   bool told = false;
+  // While the host runs, each engine reports its on/off changes to a window of the link's own
+  // (the engines post to a window of any bitness); the link keeps both states together and
+  // passes the changes on to the controller's window.
+  HWND notify = nullptr;
+  HWND relayOwn = nullptr;
+  HWND relayHost = nullptr;
+  UINT onOffMessage = 0;
+  OnOffSync sync;
 
   Link() = default;
   Link(const Link &) = delete;
@@ -28,6 +36,13 @@ struct Link {
       const HostMessage m = EncodeHostCommand(HostCommand{HostCommandCode::kQuit});
       ::PostMessageA(window, kHostCommandMessage, static_cast<WPARAM>(m.wParam),
                      static_cast<LPARAM>(m.lParam));
+    }
+    DestroyRelays();
+  }
+  void DestroyRelays() {
+    for (HWND *relay : {&relayOwn, &relayHost}) {
+      if (*relay != nullptr) ::DestroyWindow(*relay);
+      *relay = nullptr;
     }
   }
 };
@@ -151,31 +166,77 @@ HostState StartHost() {
   return HostState::kFailed;
 }
 
+std::uint32_t WindowValue(HWND window) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+LRESULT CALLBACK RelayProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Link &link = TheLink();
+  if (message != link.onOffMessage || message == 0)
+    return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  const bool own = hwnd == link.relayOwn;
+  const OnOffSync::Actions actions =
+      link.sync.Reported(own ? OnOffSync::kOwn : OnOffSync::kHost, wParam != 0);
+  if (actions.toggleOther) {
+    if (own)
+      Post(HostCommand{HostCommandCode::kToggle});
+    else
+      ::ToggleTamil();
+  }
+  if (actions.show && link.notify != nullptr)
+    ::PostMessageA(link.notify, link.onOffMessage, wParam != 0 ? 1 : 0, 0);
+  return 0;
+}
+
+bool CreateRelays() {
+  Link &link = TheLink();
+  if (link.relayOwn != nullptr) return true;
+  link.onOffMessage = ::RegisterWindowMessageA(kTamilOnOffMessageName);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &RelayProc;
+  wc.hInstance = ::GetModuleHandleA(nullptr);
+  wc.lpszClassName = "NalviOnOffRelay";
+  ::RegisterClassA(&wc);
+  for (HWND *relay : {&link.relayOwn, &link.relayHost}) {
+    *relay = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               wc.hInstance, nullptr);
+  }
+  if (link.relayOwn != nullptr && link.relayHost != nullptr) return true;
+  link.DestroyRelays();
+  return false;
+}
+
 } // namespace
 
 int LoadEngines(HWND notifyWindow) {
-  const int result = ::LoadNalviEngine(notifyWindow);
   Link &link = TheLink();
   if (link.state != HostState::kRunning || !::IsWindow(link.window)) {
     link.window = nullptr;
     link.state = StartHost();
   }
+  link.notify = notifyWindow;
+  if (link.state != HostState::kRunning || !CreateRelays()) return ::LoadNalviEngine(notifyWindow);
+  const int result = ::LoadNalviEngine(link.relayOwn);
   HostCommand load{HostCommandCode::kLoad};
-  load.window = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(notifyWindow));
+  load.window = WindowValue(link.relayHost);
   Post(load);
   return result;
 }
 
 int UnloadEngines(HWND notifyWindow) {
+  Link &link = TheLink();
+  if (link.relayOwn == nullptr || notifyWindow == nullptr || notifyWindow != link.notify)
+    return ::UnloadNalviEngine(notifyWindow);
   HostCommand unload{HostCommandCode::kUnload};
-  unload.window = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(notifyWindow));
+  unload.window = WindowValue(link.relayHost);
   Post(unload);
-  return ::UnloadNalviEngine(notifyWindow);
+  return ::UnloadNalviEngine(link.relayOwn);
 }
 
+// The own engine only: when the host runs, the link toggles the host's engine to follow, so
+// each program, whatever its bitness, is toggled exactly once.
 void ToggleEngines() {
   ::ToggleTamil();
-  Post(HostCommand{HostCommandCode::kToggle});
 }
 
 int SetEnginesEncoding(int encoding) {
@@ -212,6 +273,7 @@ void EndHost() {
   link.process.Reset();
   link.window = nullptr;
   link.state = HostState::kNotStarted;
+  link.DestroyRelays();
 }
 
 void TellOnceIfHostMissing(HWND owner, int language, const char *caption) {

@@ -178,3 +178,25 @@ std::u16string HostMissingText(int language) {
 }
 
 } // namespace nalvi::host
+
+namespace nalvi::host {
+
+OnOffSync::Actions OnOffSync::Reported(Side side, bool on) {
+  const int self = side;
+  const int other = 1 - self;
+  if (pending_[self] > 0) {
+    --pending_[self];
+    return {};
+  }
+  expected_[self] = on;
+  Actions actions;
+  actions.show = true;
+  if (expected_[other] != on) {
+    expected_[other] = on;
+    ++pending_[other];
+    actions.toggleOther = true;
+  }
+  return actions;
+}
+
+} // namespace nalvi::host

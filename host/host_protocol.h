@@ -118,3 +118,31 @@ namespace nalvi::host {
 std::u16string HostMissingText(int language);
 
 } // namespace nalvi::host
+
+namespace nalvi::host {
+
+// Keeps the on/off states of the controller's own engine and the host's engine together, so
+// that one icon and one Tamil button tell the truth for programs of both bitnesses. Each engine
+// reports every change of its state (its hot key typed in a program, or a toggle); the link
+// hears both through windows of its own and decides here what to do with each report:
+//   - a report the link caused itself (it toggled that engine to follow the other) is only
+//     counted off;
+//   - any other report is a change the user made: it goes on to the controller's window, and
+//     the other engine is toggled when its state differs.
+// The counting keeps rapid presses right: the last press decides the state of both.
+class OnOffSync {
+public:
+  enum Side { kOwn = 0, kHost = 1 };
+  struct Actions {
+    bool show = false;        // pass the new state on to the controller's window
+    bool toggleOther = false; // toggle the other engine
+    bool operator==(const Actions &) const = default;
+  };
+  Actions Reported(Side side, bool on);
+
+private:
+  bool expected_[2] = {true, true}; // both engines start with Tamil on
+  int pending_[2] = {0, 0};         // toggles the link caused whose report is still due
+};
+
+} // namespace nalvi::host

@@ -78,6 +78,8 @@ public:
   WindowHandle AddWindow(SimulatedProcess *owner, std::string className, WindowHandle parent);
   SimWindow &Window(WindowHandle handle);
   bool HasWindow(WindowHandle handle) const { return windows_.count(handle) != 0; }
+  // The window goes away (its process died, for example).
+  void DestroyWindow(WindowHandle handle) { windows_.erase(handle); }
 
   std::uint32_t RegisterMessage(const std::string &name);
   // The registered name of `message`, or "" for a system message.
@@ -160,6 +162,7 @@ public:
   WindowHandle ParentWindow(WindowHandle window) override;
   std::uint32_t CurrentProcessId() override { return processId_; }
   std::uint32_t WindowProcessId(WindowHandle window) override;
+  bool WindowExists(WindowHandle window) override { return desktop_.HasWindow(window); }
   void ExecutablePath(ModulePathBuffer &path) override;
   int ProductMajorVersion(const char *path) override;
   bool KeyboardState(KeyboardStateBuffer &state) override;

@@ -138,6 +138,25 @@ TEST(ForeignProcessRule, WithBothEnginesAKeyIsTranslatedOnce) {
   EXPECT_EQ(ch.wParam, 0u);
 }
 
+// A controller that died without unloading (killed: the library never detached from it) must
+// not block every later controller: its window is gone, so the next load takes over and
+// removes the dead controller's hook.
+TEST(DeadController, ALoadTakesOverFromAControllerWhoseWindowIsGone) {
+  Desktop desktop;
+  Controller dead(desktop);
+  Controller next(desktop);
+  ASSERT_EQ(dead.process.engine().LoadNalviEngine(dead.window), 1);
+  EXPECT_EQ(next.process.engine().LoadNalviEngine(next.window), 0) << "alive: refused";
+  const std::uintptr_t oldHook = desktop.installedHook;
+  desktop.DestroyWindow(dead.window);
+  next.process.ClearCalls();
+  EXPECT_EQ(next.process.engine().LoadNalviEngine(next.window), 1);
+  EXPECT_THAT(next.process.FullLog(), ElementsAre("RemoveHook", "InstallHook"));
+  EXPECT_NE(desktop.installedHook, oldHook);
+  EXPECT_EQ(desktop.shared.notifyWindow, next.window);
+  EXPECT_EQ(desktop.shared.hookHandle, desktop.installedHook);
+}
+
 // ---- the host's registration ------------------------------------------------------------------
 
 TEST(HostRegistration, RegistersTheWindowWithoutAGlobalHook) {

@@ -21,6 +21,7 @@ public:
   bool ThreadRunning(std::uint32_t threadId) override;
   std::uint32_t CurrentProcessId() override;
   std::uint32_t WindowProcessId(WindowHandle window) override;
+  bool WindowExists(WindowHandle window) override;
 
   void WindowClassName(WindowHandle window, ClassNameBuffer &name) override;
   WindowHandle ParentWindow(WindowHandle window) override;

@@ -229,3 +229,99 @@ TEST(HostEnginePath, AlwaysTheSubfolderBesideTheHost) {
 
 } // namespace
 } // namespace nalvi::host
+
+namespace nalvi::host {
+namespace {
+
+using Side = OnOffSync::Side;
+using Actions = OnOffSync::Actions;
+
+// Two engines as the link sees them: each toggle changes the state and queues its report; the
+// link's answers are applied as the real ones are (a toggle of the other engine).
+struct TwoEngines {
+  bool on[2] = {true, true};
+  std::vector<std::pair<Side, bool>> reports; // queued, not yet heard by the link
+  std::vector<bool> shown;
+  OnOffSync sync;
+
+  void Toggle(Side side) {
+    on[side] = !on[side];
+    reports.emplace_back(side, on[side]);
+  }
+  void Activate(Side side) { // a first hot key in a program: on, whatever it was
+    on[side] = true;
+    reports.emplace_back(side, true);
+  }
+  // The link hears the reports in order (and hears those its answers cause).
+  void Deliver(std::size_t count = SIZE_MAX) {
+    while (!reports.empty() && count-- > 0) {
+      const auto [side, state] = reports.front();
+      reports.erase(reports.begin());
+      const Actions a = sync.Reported(side, state);
+      if (a.show) shown.push_back(state);
+      if (a.toggleOther) Toggle(side == Side::kOwn ? Side::kHost : Side::kOwn);
+    }
+  }
+};
+
+TEST(OnOffSync, AHotKeyInEitherBitnessSwitchesBoth) {
+  for (const Side side : {Side::kOwn, Side::kHost}) {
+    SCOPED_TRACE(side);
+    TwoEngines e;
+    e.Toggle(side);
+    e.Deliver();
+    EXPECT_FALSE(e.on[0]);
+    EXPECT_FALSE(e.on[1]);
+    EXPECT_THAT(e.shown, ElementsAre(false)) << "one change, shown once";
+    e.Toggle(side == Side::kOwn ? Side::kHost : Side::kOwn);
+    e.Deliver();
+    EXPECT_TRUE(e.on[0]);
+    EXPECT_TRUE(e.on[1]);
+    EXPECT_THAT(e.shown, ElementsAre(false, true));
+  }
+}
+
+TEST(OnOffSync, RapidPressesEndInTheLastPressesState) {
+  TwoEngines e;
+  // Three presses in a 64-bit program before the link hears any of them, then two in a 32-bit
+  // one while the answers are still on their way.
+  e.Toggle(Side::kHost);
+  e.Toggle(Side::kHost);
+  e.Toggle(Side::kHost);
+  e.Deliver(2);
+  e.Toggle(Side::kOwn);
+  e.Toggle(Side::kOwn);
+  e.Deliver();
+  EXPECT_EQ(e.on[0], e.on[1]);
+  EXPECT_FALSE(e.on[1]) << "five presses from on";
+  ASSERT_FALSE(e.shown.empty());
+  EXPECT_FALSE(e.shown.back());
+}
+
+TEST(OnOffSync, ActivationThatChangesNothingTogglesNothing) {
+  TwoEngines e;
+  e.Activate(Side::kHost);
+  e.Deliver();
+  EXPECT_TRUE(e.on[0]);
+  EXPECT_TRUE(e.on[1]);
+  EXPECT_THAT(e.shown, ElementsAre(true));
+  // Off everywhere, then a first hot key in a new 64-bit program switches both on.
+  e.Toggle(Side::kOwn);
+  e.Deliver();
+  e.Activate(Side::kHost);
+  e.Deliver();
+  EXPECT_TRUE(e.on[0]);
+  EXPECT_TRUE(e.on[1]);
+  EXPECT_THAT(e.shown, ElementsAre(true, false, true));
+}
+
+TEST(OnOffSync, TheAnswersOwnReportsAreNotShown) {
+  OnOffSync sync;
+  EXPECT_EQ(sync.Reported(Side::kOwn, false), (Actions{true, true}));
+  EXPECT_EQ(sync.Reported(Side::kHost, false), Actions{}) << "the answer's report";
+  EXPECT_EQ(sync.Reported(Side::kHost, true), (Actions{true, true}));
+  EXPECT_EQ(sync.Reported(Side::kOwn, true), Actions{});
+}
+
+} // namespace
+} // namespace nalvi::host
