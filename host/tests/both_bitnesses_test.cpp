@@ -474,3 +474,113 @@ TEST_F(BothBitnesses, EncodingLayoutAndHotKeyChangesReachBothBitnesses) {
 
 } // namespace
 } // namespace nalvi::host
+
+namespace nalvi::host {
+namespace {
+
+struct FindBox {
+  DWORD pid;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindMessageBox(HWND hwnd, LPARAM data) {
+  auto *find = reinterpret_cast<FindBox *>(data);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  char name[16] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  // A message box of the controller: a dialog with an OK button (the main window is a dialog
+  // too).
+  if (pid == find->pid && std::string(name) == "#32770" && ::GetDlgItem(hwnd, IDOK) != nullptr &&
+      ::GetDlgItem(hwnd, IDC_TAMIL) == nullptr) {
+    find->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A copy of the controller and its engine without the host: it says so once, in the interface
+// language, and then runs on for 32-bit programs.
+TEST_F(BothBitnesses, AMissingHostIsToldOnceAnd32BitProgramsStillWork) {
+  const std::string bin = BinFolder();
+  const std::string folder = bin + "\\without-host-" + std::to_string(::GetCurrentProcessId());
+  ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+  struct Cleanup {
+    std::string folder;
+    // The files of a process that just ended may stay in use for a moment.
+    ~Cleanup() {
+      for (int attempt = 0; attempt < 50; ++attempt) {
+        for (const char *file : {"Nalvi.exe", "NEngine40.dll"})
+          ::DeleteFileA((folder + "\\" + file).c_str());
+        if (::RemoveDirectoryA(folder.c_str())) return;
+        ::Sleep(100);
+      }
+    }
+  } cleanup{folder};
+  for (const char *file : {"Nalvi.exe", "NEngine40.dll"})
+    ASSERT_TRUE(::CopyFileA((bin + "\\" + file).c_str(), (folder + "\\" + file).c_str(), FALSE))
+        << file << " " << ::GetLastError();
+  Store("Language", 1);
+  Store("Encoding", 0);
+  {
+    CProcess nalvi("\"" + folder + "\\Nalvi.exe\" -nosp");
+    ASSERT_TRUE(nalvi.Started());
+    FindBox box{nalvi.Pid()};
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          box.found = nullptr;
+          ::EnumWindows(&FindMessageBox, reinterpret_cast<LPARAM>(&box));
+          return box.found != nullptr;
+        },
+        20000))
+        << "the controller says the host is missing";
+    // The message is the box's longest static text.
+    std::wstring text;
+    for (HWND c = ::GetWindow(box.found, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      wchar_t buffer[512] = {};
+      ::GetWindowTextW(c, buffer, 512);
+      if (std::wstring(buffer).size() > text.size()) text = buffer;
+    }
+    EXPECT_EQ(text, std::wstring(L"NalviHost64.exe could not be started, so 64-bit "
+                                 L"programs will not receive Tamil. 32-bit programs "
+                                 L"still do. Reinstall Nalvi to repair this."));
+    char caption[32] = {};
+    ::GetWindowTextA(box.found, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Nalvi");
+    ::PostMessageA(box.found, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(HostWindows().empty());
+
+    // The controller comes up and serves 32-bit programs; no second message follows.
+    HWND main = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          main = nullptr;
+          HWND w = nullptr;
+          while ((w = ::FindWindowExA(nullptr, w, nullptr, nullptr)) != nullptr) {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid == nalvi.Pid() && ::GetDlgItem(w, IDC_TAMIL) != nullptr && ::IsWindowVisible(w))
+              main = w;
+          }
+          return main != nullptr;
+        },
+        20000));
+    nalvi.OnClose([main] { ::PostMessageA(main, WM_CLOSE, 0, 0); });
+    CNotepad pad32(false, 640);
+    ASSERT_TRUE(pad32.Ready());
+    std::wstring text32;
+    for (int attempt = 0; attempt < 5 && text32 != kKaAa; ++attempt) {
+      pad32.HotKey('K');
+      Pump(300);
+      text32 = pad32.TypeAndRead("kaa", kKaAa);
+    }
+    EXPECT_EQ(text32, kKaAa);
+    pad32.Clear();
+    box.found = nullptr;
+    ::EnumWindows(&FindMessageBox, reinterpret_cast<LPARAM>(&box));
+    EXPECT_EQ(box.found, nullptr) << "said once";
+  }
+}
+
+} // namespace
+} // namespace nalvi::host
