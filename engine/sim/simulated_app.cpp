@@ -342,7 +342,28 @@ std::uintptr_t SimulatedProcess::InstallHook(std::uintptr_t module) {
   return desktop_.installedHook;
 }
 
+std::uintptr_t SimulatedProcess::InstallThreadHook(std::uintptr_t module, std::uint32_t threadId) {
+  const bool ok = !desktop_.failThreadHookInstall && module == kModule;
+  Record("InstallThreadHook", "InstallThreadHook " + Decimal(threadId) + (ok ? "" : " failed"));
+  if (!ok) return 0;
+  const std::uintptr_t hook = desktop_.NewHookHandle();
+  desktop_.threadHooks[hook] = threadId;
+  return hook;
+}
+
+bool SimulatedProcess::ThreadRunning(std::uint32_t threadId) {
+  for (const std::uint32_t ended : desktop_.endedThreads)
+    if (ended == threadId) return false;
+  return true;
+}
+
 int SimulatedProcess::RemoveHook(std::uintptr_t hook) {
+  const auto thread = desktop_.threadHooks.find(hook);
+  if (thread != desktop_.threadHooks.end()) {
+    Record("RemoveHook", "RemoveHook thread " + Decimal(thread->second));
+    desktop_.threadHooks.erase(thread);
+    return 1;
+  }
   const bool ok = !desktop_.failHookRemoval && hook != 0 && hook == desktop_.installedHook;
   Record("RemoveHook", ok ? "RemoveHook" : "RemoveHook failed");
   if (!ok) return 0;

@@ -70,6 +70,10 @@ public:
   bool failClipboardSet = false;
 
   std::uintptr_t installedHook = 0;
+  // The 64-bit host's hooks on single threads: hook handle -> thread id.
+  std::map<std::uintptr_t, std::uint32_t> threadHooks;
+  std::vector<std::uint32_t> endedThreads; // threads that no longer run
+  bool failThreadHookInstall = false;
 
   std::vector<std::uint8_t> clipboardText;
   std::size_t clipboardBlockSize = 0; // the size of the last block handed to the clipboard
@@ -158,6 +162,8 @@ public:
   int RemoveHook(std::uintptr_t hook) override;
   std::intptr_t CallNextHook(std::uintptr_t hook, int code, std::uintptr_t removal,
                              std::intptr_t message) override;
+  std::uintptr_t InstallThreadHook(std::uintptr_t module, std::uint32_t threadId) override;
+  bool ThreadRunning(std::uint32_t threadId) override;
   void WindowClassName(WindowHandle window, ClassNameBuffer &name) override;
   WindowHandle ParentWindow(WindowHandle window) override;
   std::uint32_t CurrentProcessId() override { return processId_; }

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
 #include <vector>
 
 #include "engine/tests/engine_test_support.h"
@@ -201,123 +199,77 @@ TEST(HostRegistration, TakesOverALeftRegistrationButNeverAGlobalHook) {
 
 // ---- the thread-hook table --------------------------------------------------------------------
 
-// Hooks threads by number and records what is installed and removed.
-class ThreadPlatform final : public EnginePlatform {
-public:
-  std::map<std::uintptr_t, std::uint32_t> installed; // hook -> thread
-  std::vector<std::uint32_t> ended;                  // threads that no longer run
-  std::vector<std::string> log;
-  bool failInstall = false;
+// The host's process in a simulated desktop, with the hooks it set on single threads.
+struct HostProcess {
+  Desktop desktop;
+  SimulatedProcess process{desktop, "C:\\Nalvi\\NalviHost64.exe"};
+  ThreadHookTable table;
 
-  std::uintptr_t InstallThreadHook(std::uintptr_t module, std::uint32_t thread) override {
-    log.push_back("install " + std::to_string(thread));
-    if (failInstall || module != 0x1000) return 0;
-    const std::uintptr_t hook = next_ += 0x10;
-    installed[hook] = thread;
-    return hook;
-  }
-  int RemoveHook(std::uintptr_t hook) override {
-    log.push_back("remove " + std::to_string(installed.count(hook) ? installed[hook] : 0));
-    return installed.erase(hook) != 0 ? 1 : 0;
-  }
-  bool ThreadRunning(std::uint32_t thread) override {
-    for (std::uint32_t t : ended)
-      if (t == thread) return false;
-    return true;
+  HostProcess() { process.ClearCalls(); }
+  int Hook(std::uint32_t thread, std::uint32_t owner = 100) {
+    return HookThread(table, process, SimulatedProcess::kModule, thread, owner);
   }
   std::vector<std::uint32_t> HookedThreads() const {
     std::vector<std::uint32_t> out;
-    for (const auto &[hook, thread] : installed)
+    for (const auto &[hook, thread] : desktop.threadHooks)
       out.push_back(thread);
     return out;
   }
-
-  void DisableThreadNotifications(std::uintptr_t) override {}
-  std::uint32_t RegisterMessage(const char *) override { return 0xC000; }
-  std::uintptr_t InstallHook(std::uintptr_t) override { return 0; }
-  std::intptr_t CallNextHook(std::uintptr_t, int, std::uintptr_t, std::intptr_t) override {
-    return 0;
-  }
-  void WindowClassName(WindowHandle, ClassNameBuffer &name) override { name.fill('\0'); }
-  WindowHandle ParentWindow(WindowHandle) override { return 0; }
-  void ExecutablePath(ModulePathBuffer &path) override { path.fill('\0'); }
-  int ProductMajorVersion(const char *) override { return -1; }
-  bool KeyboardState(KeyboardStateBuffer &) override { return false; }
-  int ToAscii(std::uint32_t, std::uint32_t, const KeyboardStateBuffer &, std::uint16_t &) override {
-    return 0;
-  }
-  void KeybdEvent(std::uint8_t, std::uint32_t) override {}
-  void SendMessageA(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
-  void SendMessageW(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
-  void PostMessageA(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
-  void PostMessageW(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
-  bool OpenClipboard(WindowHandle) override { return false; }
-  void EmptyClipboard() override {}
-  bool SetClipboardText(std::span<const std::uint8_t>) override { return false; }
-  void CloseClipboard() override {}
-
-private:
-  std::uintptr_t next_ = 0x5000;
 };
 
-constexpr std::uintptr_t kModule = 0x1000;
-
 TEST(ThreadHooks, AThreadIsHookedOnce) {
-  ThreadHookTable table;
-  ThreadPlatform platform;
-  EXPECT_EQ(HookThread(table, platform, kModule, 7, 100), 1);
-  EXPECT_EQ(HookThread(table, platform, kModule, 7, 100), 1);
-  EXPECT_EQ(HookThread(table, platform, kModule, 9, 100), 1);
-  EXPECT_THAT(platform.log, ElementsAre("install 7", "install 9"));
-  EXPECT_THAT(platform.HookedThreads(), ElementsAre(7u, 9u));
+  HostProcess host;
+  EXPECT_EQ(host.Hook(7), 1);
+  EXPECT_EQ(host.Hook(7), 1);
+  EXPECT_EQ(host.Hook(9), 1);
+  EXPECT_THAT(host.process.FullLog(), ElementsAre("InstallThreadHook 7", "InstallThreadHook 9"));
+  EXPECT_THAT(host.HookedThreads(), ElementsAre(7u, 9u));
 }
 
 TEST(ThreadHooks, BadThreadsAndRefusedHooksLeaveNoEntry) {
-  ThreadHookTable table;
-  ThreadPlatform platform;
-  EXPECT_EQ(HookThread(table, platform, kModule, 0, 100), 0);
-  platform.failInstall = true;
-  EXPECT_EQ(HookThread(table, platform, kModule, 7, 100), 0);
-  platform.failInstall = false;
-  EXPECT_EQ(HookThread(table, platform, kModule, 7, 100), 1) << "a refused thread is tried again";
-  EXPECT_THAT(platform.log, ElementsAre("install 7", "install 7"));
-  EXPECT_EQ(UnhookThreads(table, platform), 1);
+  HostProcess host;
+  EXPECT_EQ(host.Hook(0), 0);
+  host.desktop.failThreadHookInstall = true;
+  EXPECT_EQ(host.Hook(7), 0);
+  host.desktop.failThreadHookInstall = false;
+  EXPECT_EQ(host.Hook(7), 1) << "a refused thread is tried again";
+  EXPECT_THAT(host.process.FullLog(),
+              ElementsAre("InstallThreadHook 7 failed", "InstallThreadHook 7"));
+  EXPECT_EQ(UnhookThreads(host.table, host.process), 1);
 }
 
 TEST(ThreadHooks, AReusedThreadIdGetsAFreshHook) {
-  ThreadHookTable table;
-  ThreadPlatform platform;
-  ASSERT_EQ(HookThread(table, platform, kModule, 7, 100), 1);
-  ASSERT_EQ(HookThread(table, platform, kModule, 7, 200), 1);
-  EXPECT_THAT(platform.log, ElementsAre("install 7", "remove 7", "install 7"));
-  EXPECT_EQ(platform.installed.size(), 1u);
+  HostProcess host;
+  ASSERT_EQ(host.Hook(7, 100), 1);
+  ASSERT_EQ(host.Hook(7, 200), 1);
+  EXPECT_THAT(host.process.FullLog(),
+              ElementsAre("InstallThreadHook 7", "RemoveHook thread 7", "InstallThreadHook 7"));
+  EXPECT_EQ(host.desktop.threadHooks.size(), 1u);
 }
 
 TEST(ThreadHooks, UnhookRemovesEveryHookAndEmptiesTheTable) {
-  ThreadHookTable table;
-  ThreadPlatform platform;
+  HostProcess host;
   for (std::uint32_t t = 1; t <= 5; ++t)
-    ASSERT_EQ(HookThread(table, platform, kModule, t, 100), 1);
-  EXPECT_EQ(UnhookThreads(table, platform), 5);
-  EXPECT_TRUE(platform.installed.empty());
-  EXPECT_EQ(UnhookThreads(table, platform), 0);
-  for (const ThreadHook &entry : table.entries)
+    ASSERT_EQ(host.Hook(t), 1);
+  EXPECT_EQ(UnhookThreads(host.table, host.process), 5);
+  EXPECT_TRUE(host.desktop.threadHooks.empty());
+  EXPECT_EQ(UnhookThreads(host.table, host.process), 0);
+  for (const ThreadHook &entry : host.table.entries)
     EXPECT_EQ(entry.thread, 0u);
 }
 
 TEST(ThreadHooks, AFullTableMakesRoomFromEndedThreadsOnly) {
-  ThreadHookTable table;
-  ThreadPlatform platform;
+  HostProcess host;
   for (std::uint32_t t = 1; t <= kMaxThreadHooks; ++t)
-    ASSERT_EQ(HookThread(table, platform, kModule, t, 100), 1);
-  EXPECT_EQ(HookThread(table, platform, kModule, 1000, 100), 0) << "full, every thread runs";
-  EXPECT_EQ(platform.installed.size(), kMaxThreadHooks);
+    ASSERT_EQ(host.Hook(t), 1);
+  EXPECT_EQ(host.Hook(1000), 0) << "full, every thread runs";
+  EXPECT_EQ(host.desktop.threadHooks.size(), kMaxThreadHooks);
 
-  platform.ended = {3, 60};
-  EXPECT_EQ(HookThread(table, platform, kModule, 1000, 100), 1);
-  EXPECT_EQ(platform.installed.size(), kMaxThreadHooks - 1);
-  EXPECT_EQ(HookThread(table, platform, kModule, 1001, 100), 1);
-  EXPECT_EQ(HookThread(table, platform, kModule, 1002, 100), 0);
+  host.desktop.endedThreads = {3, 60};
+  EXPECT_EQ(host.Hook(1000), 1);
+  EXPECT_EQ(host.desktop.threadHooks.size(), kMaxThreadHooks - 1);
+  EXPECT_EQ(host.Hook(1001), 1);
+  EXPECT_EQ(host.Hook(1002), 0);
 }
 
 } // namespace
