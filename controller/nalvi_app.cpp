@@ -18,7 +18,7 @@ int g_language = kLanguageTamil;
 // host is missing.
 int LoadEngines(HWND notifyWindow) {
   const int result = host::LoadEngines(notifyWindow);
-  host::TellOnceIfHostMissing(notifyWindow, g_language, "Nalvi");
+  host::TellOnceIfHostMissing(g_language, "Nalvi");
   return result;
 }
 

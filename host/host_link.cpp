@@ -276,15 +276,31 @@ void EndHost() {
   link.DestroyRelays();
 }
 
-void TellOnceIfHostMissing(HWND owner, int language, const char *caption) {
+namespace {
+
+// The message, kept until the timer shows it.
+std::wstring g_missingText;
+std::wstring g_missingCaption;
+
+void CALLBACK ShowHostMissing(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  // No owner: the controller's windows stay usable while the message is up.
+  ::MessageBoxW(nullptr, g_missingText.c_str(), g_missingCaption.c_str(),
+                MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+} // namespace
+
+void TellOnceIfHostMissing(int language, const char *caption) {
   Link &link = TheLink();
   if (link.told) return;
   if (link.state != HostState::kMissing && link.state != HostState::kFailed) return;
   link.told = true;
   const std::u16string text = HostMissingText(language);
-  const std::wstring title(caption, caption + std::char_traits<char>::length(caption));
-  ::MessageBoxW(owner, reinterpret_cast<const wchar_t *>(text.c_str()), title.c_str(),
-                MB_OK | MB_ICONINFORMATION);
+  g_missingText.assign(text.begin(), text.end());
+  g_missingCaption.assign(caption, caption + std::char_traits<char>::length(caption));
+  // Shown from the message loop, once the controller's window is up: start-up goes on.
+  ::SetTimer(nullptr, 0, 0, &ShowHostMissing);
 }
 
 } // namespace nalvi::host

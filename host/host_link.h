@@ -31,7 +31,8 @@ HostState CurrentHostState();
 void EndHost();
 
 // After the load: when the host is missing or could not start, says once per process, in the
-// interface language (0 Tamil, 1 English), that 64-bit programs will not receive Tamil.
-void TellOnceIfHostMissing(HWND owner, int language, const char *caption);
+// interface language (0 Tamil, 1 English), that 64-bit programs will not receive Tamil. The
+// message box comes from the thread's message loop, after start-up, and blocks no window.
+void TellOnceIfHostMissing(int language, const char *caption);
 
 } // namespace nalvi::host

@@ -75,7 +75,7 @@ protected:
     host::SetEnginesEncoding(s.encoding);
     host::SetEnginesKeyboard(static_cast<unsigned int>(s.keyboard));
     host::SetEnginesHotKey(1, engine::ToggleKeyVirtualKey(s.toggleKey));
-    host::TellOnceIfHostMissing(GetHwnd(), s.language == 1 ? 1 : 0, "Mallinor");
+    host::TellOnceIfHostMissing(s.language == 1 ? 1 : 0, "Mallinor");
     RegisterFonts(s.encoding);
 
     const TextSet texts = TextsFor(s.language);

@@ -547,7 +547,16 @@ TEST_F(BothBitnesses, AMissingHostIsToldOnceAnd32BitProgramsStillWork) {
     char caption[32] = {};
     ::GetWindowTextA(box.found, caption, sizeof caption);
     EXPECT_STREQ(caption, "Nalvi");
-    ::PostMessageA(box.found, WM_COMMAND, IDOK, 0);
+    // OK, pressed again until the box has taken it (it may still be setting itself up).
+    const HWND first = box.found;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          if (::IsWindow(first)) ::PostMessageA(first, WM_COMMAND, IDOK, 0);
+          Pump(100);
+          return !::IsWindow(first);
+        },
+        5000))
+        << "OK closes the message";
     EXPECT_TRUE(HostWindows().empty());
 
     // The controller comes up and serves 32-bit programs; no second message follows.
@@ -578,7 +587,7 @@ TEST_F(BothBitnesses, AMissingHostIsToldOnceAnd32BitProgramsStillWork) {
     pad32.Clear();
     box.found = nullptr;
     ::EnumWindows(&FindMessageBox, reinterpret_cast<LPARAM>(&box));
-    EXPECT_EQ(box.found, nullptr) << "said once";
+    EXPECT_EQ(box.found, nullptr) << "said once; the first was " << first;
   }
 }
 
