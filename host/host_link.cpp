@@ -13,6 +13,12 @@ namespace {
 constexpr DWORD kStartTimeoutMs = 10000;
 constexpr DWORD kEndTimeoutMs = 3000;
 
+void PostTo(HWND window, const HostCommand &command) {
+  const HostMessage m = EncodeHostCommand(command);
+  ::PostMessageA(window, kHostCommandMessage, static_cast<WPARAM>(m.wParam),
+                 static_cast<LPARAM>(m.lParam));
+}
+
 struct Link {
   HostState state = HostState::kNotStarted;
   CKernelHandle process;
@@ -32,11 +38,8 @@ struct Link {
   Link &operator=(const Link &) = delete;
   // The host also sees the controller's process end; telling it is only quicker.
   ~Link() {
-    if (state == HostState::kRunning && ::IsWindow(window)) {
-      const HostMessage m = EncodeHostCommand(HostCommand{HostCommandCode::kQuit});
-      ::PostMessageA(window, kHostCommandMessage, static_cast<WPARAM>(m.wParam),
-                     static_cast<LPARAM>(m.lParam));
-    }
+    if (state == HostState::kRunning && ::IsWindow(window))
+      PostTo(window, HostCommand{HostCommandCode::kQuit});
     DestroyRelays();
   }
   void DestroyRelays() {
@@ -97,9 +100,7 @@ template <typename Visit> void ForEachHost(Visit visit) {
 void Post(const HostCommand &command) {
   Link &link = TheLink();
   if (link.state != HostState::kRunning) return;
-  const HostMessage m = EncodeHostCommand(command);
-  ::PostMessageA(link.window, kHostCommandMessage, static_cast<WPARAM>(m.wParam),
-                 static_cast<LPARAM>(m.lParam));
+  PostTo(link.window, command);
 }
 
 // A host whose controller is gone: asked to quit, then ended if it does not.
@@ -107,9 +108,7 @@ void EndStaleHost(HWND window) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
   CKernelHandle h(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, process));
-  const HostMessage quit = EncodeHostCommand(HostCommand{HostCommandCode::kQuit});
-  ::PostMessageA(window, kHostCommandMessage, static_cast<WPARAM>(quit.wParam),
-                 static_cast<LPARAM>(quit.lParam));
+  PostTo(window, HostCommand{HostCommandCode::kQuit});
   if (h && ::WaitForSingleObject(h.Get(), kEndTimeoutMs) != WAIT_OBJECT_0) {
     ::TerminateProcess(h.Get(), 1);
     ::WaitForSingleObject(h.Get(), kEndTimeoutMs);
