@@ -6,10 +6,21 @@
 #include "controller/main_panel.h"
 #include "controller/onscreen_keyboard.h"
 #include "controller/startup.h"
-#include "engine/nengine40.h"
+#include "host/host_link.h"
 
 namespace nalvi::controller {
 namespace {
+
+// The interface language, for the one message the engine binding may show.
+int g_language = kLanguageTamil;
+
+// Binds this controller's engine and, on 64-bit Windows, the 64-bit host's; says once when the
+// host is missing.
+int LoadEngines(HWND notifyWindow) {
+  const int result = host::LoadEngines(notifyWindow);
+  host::TellOnceIfHostMissing(g_language, "Nalvi");
+  return result;
+}
 
 class CNalviApp : public ui::CUiApp {
 protected:
@@ -29,8 +40,9 @@ protected:
       owner_.Reset(::CreateWindowExA(0, ui::DefaultWindowClass(), "NalviTamilSoftware", WS_POPUP,
                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                      nullptr, nullptr, Instance(), nullptr));
-    const EngineBinding engine{&LoadNalviEngine, &SetTamilEncodings, &SetTamilKeyboard, &SetHotKey,
-                               &ToggleTamil};
+    g_language = ui_.language;
+    const EngineBinding engine{&LoadEngines, &host::SetEnginesEncoding, &host::SetEnginesKeyboard,
+                               &host::SetEnginesHotKey, &host::ToggleEngines};
     {
       CMainPanel panel(owner_.Get(), ui_, switches_, engine);
       // The on-screen keyboard, owned by the main window; its window comes on first request.
@@ -39,6 +51,7 @@ protected:
       panel.DoModal();
       SetMainWindow(nullptr);
     }
+    host::EndHost();
     return false;
   }
 

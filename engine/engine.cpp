@@ -31,6 +31,7 @@ void Engine::ProcessAttach(std::uintptr_t module) {
   process_.module = module;
   process_.onOffMessage = platform_.RegisterMessage(kOnOffMessageName);
   process_.activated = 0;
+  process_.processId = platform_.CurrentProcessId();
 }
 
 void Engine::ProcessDetach() {
@@ -41,7 +42,15 @@ void Engine::ProcessDetach() {
 }
 
 int Engine::LoadNalviEngine(WindowHandle notifyWindow) {
-  if (shared_.notifyWindow != 0) return 0;
+  if (shared_.notifyWindow != 0) {
+    if (platform_.WindowExists(shared_.notifyWindow)) return 0;
+    // The registered window is gone: its controller died without unloading (the library never
+    // detached from it). Its hook is removed (it died with its thread on Windows, but outlives
+    // it under Wine) and the load goes on, instead of refusing every later controller.
+    if (shared_.hookHandle != 0) platform_.RemoveHook(shared_.hookHandle);
+    shared_.hookHandle = 0;
+    shared_.notifyWindow = 0;
+  }
   // Without a window the loaded state could not be told apart from the unloaded one: a second
   // load would install a second hook and nothing could remove the first.
   if (notifyWindow == 0) return 0;
@@ -53,9 +62,17 @@ int Engine::LoadNalviEngine(WindowHandle notifyWindow) {
   return 1;
 }
 
+int Engine::HostNalviEngine(WindowHandle notifyWindow) {
+  if (notifyWindow == 0 || shared_.hookHandle != 0) return 0;
+  shared_.notifyWindow = notifyWindow;
+  process_.loadedHere = 1;
+  return 1;
+}
+
 int Engine::UnloadNalviEngine(WindowHandle notifyWindow) {
   if (notifyWindow == 0 || notifyWindow != shared_.notifyWindow) return 0;
-  const int result = platform_.RemoveHook(shared_.hookHandle);
+  // A host's registration has no global hook to remove.
+  const int result = shared_.hookHandle != 0 ? platform_.RemoveHook(shared_.hookHandle) : 1;
   if (result == 0) return 0;
   shared_.notifyWindow = 0;
   shared_.hookHandle = 0;
@@ -120,6 +137,11 @@ std::intptr_t Engine::KeyboardMessage(int code, HookMessage &message, std::intpt
   const bool toKeys = !hotKey && keys_ != nullptr && process_.activated != 0 && code >= 0 &&
                       code != kHcNoRemove && message.message != kWmSysKeyDown;
   if (!hotKey && !toKeys) return next;
+  // A message of another process's window reaches this copy only when the system runs a global
+  // hook in the thread that installed it, for a program the library cannot be mapped into (a
+  // program of the other bitness): that program's own engine translates it, so it passes on
+  // untouched here.
+  if (platform_.WindowProcessId(message.window) != process_.processId) return next;
 
   process_.appClass.sorvanamEdit = 0;
   if (InComboBoxEdit(message.window)) return next;

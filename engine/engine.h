@@ -48,6 +48,9 @@ struct EngineProcessState {
   const CodeTable &codeTable() const {
     return CodeTableOf(tableEncoding.load(std::memory_order_relaxed));
   }
+  // This process's id, from attach: keyboard messages of windows of other processes are not
+  // this copy's to translate.
+  std::uint32_t processId = 0;
 };
 
 // What the key handling of a layout gets for one message.
@@ -85,6 +88,11 @@ public:
   // ---- the exports -----------------------------------------------------------------------
   int LoadNalviEngine(WindowHandle notifyWindow);
   int UnloadNalviEngine(WindowHandle notifyWindow);
+  // The 64-bit host's registration: `notifyWindow` receives the on/off messages, but no global
+  // hook is installed (the host hooks the threads of 64-bit programs one by one). Refused for
+  // a null window and while a global hook is installed; a registration without a global hook
+  // is taken over, since only one host runs and a host that died cannot undo its own.
+  int HostNalviEngine(WindowHandle notifyWindow);
   void ToggleTamil();
   int SetTamilEncodings(int encoding);
   void SetTamilKeyboard(unsigned int layout);

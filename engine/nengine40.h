@@ -24,6 +24,15 @@ NENGINE40_API void SetTamilKeyboard(unsigned int layout);
 // Sets the on/off hot key: with Alt (non-zero) or plain, and its virtual-key code.
 NENGINE40_API void SetHotKey(BYTE withAlt, BYTE virtualKey);
 
+// For the 64-bit host (NalviHost64.exe), which reaches 64-bit programs beside a 32-bit
+// controller: registers the controller's window for the on/off message without installing a
+// global hook (1 on success), hooks one GUI thread of a 64-bit program (1 when the thread is
+// hooked, now or before; never twice), and removes every thread hook, also those a host that
+// died left behind (the number removed).
+NENGINE40_API int HostNalviEngine(HWND notifyWindow);
+NENGINE40_API int HookNalviThread(DWORD threadId, DWORD processId);
+NENGINE40_API int UnhookNalviThreads();
+
 // The registered message that carries the on/off state (wParam 1 on, 0 off).
 inline constexpr const char *kTamilOnOffMessageName =
     "UWM_TAMILONOFF_MSG-NV4031B1_14D3_11d5_A025_006067718D04";

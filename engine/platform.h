@@ -71,10 +71,25 @@ public:
   // CallNextHookEx with the hook procedure's own arguments.
   virtual std::intptr_t CallNextHook(std::uintptr_t hook, int code, std::uintptr_t removal,
                                      std::intptr_t message) = 0;
+  // SetWindowsHookExA(WH_GETMESSAGE, hook procedure, module, threadId): a hook on one thread
+  // (the 64-bit host's way of reaching 64-bit programs); 0 on failure or where threads cannot
+  // be hooked one by one.
+  virtual std::uintptr_t InstallThreadHook(std::uintptr_t /*module*/, std::uint32_t /*threadId*/) {
+    return 0;
+  }
+  // Whether the thread still runs (a thread hook ends with its thread). Platforms that cannot
+  // tell answer true, which only keeps a table entry longer.
+  virtual bool ThreadRunning(std::uint32_t /*threadId*/) { return true; }
 
   // ---- windows and the process ---------------------------------------------------------
   // GetClassNameA into `name`, always NUL-terminated (empty when the window has none).
   virtual void WindowClassName(WindowHandle window, ClassNameBuffer &name) = 0;
+  // GetCurrentProcessId, and the process that owns `window` (GetWindowThreadProcessId; 0 for
+  // no window). Platforms that model a single process answer 0 for both.
+  virtual std::uint32_t CurrentProcessId() { return 0; }
+  virtual std::uint32_t WindowProcessId(WindowHandle /*window*/) { return 0; }
+  // IsWindow: whether `window` still exists. Platforms without windows that go away answer true.
+  virtual bool WindowExists(WindowHandle /*window*/) { return true; }
   // GetParent: 0 for a top-level window.
   virtual WindowHandle ParentWindow(WindowHandle window) = 0;
   // GetModuleFileNameA(no module) into `path`, always NUL-terminated.

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/hot_key.h"
-#include "engine/nengine40.h"
+#include "host/host_link.h"
 #include "portable/framework.h"
 #include "portable/resource.h"
 #include "portable/settings_file.h"
@@ -70,10 +70,12 @@ protected:
   BOOL OnInitDialog() override {
     const PortableSettings s = ReadSettingsFile();
     // The engine's answer is not checked: the dialog is shown whether or not it loaded.
-    ::LoadNalviEngine(GetHwnd());
-    ::SetTamilEncodings(s.encoding);
-    ::SetTamilKeyboard(static_cast<unsigned int>(s.keyboard));
-    ::SetHotKey(1, engine::ToggleKeyVirtualKey(s.toggleKey));
+    // On 64-bit Windows the calls reach the 64-bit host's engine too.
+    host::LoadEngines(GetHwnd());
+    host::SetEnginesEncoding(s.encoding);
+    host::SetEnginesKeyboard(static_cast<unsigned int>(s.keyboard));
+    host::SetEnginesHotKey(1, engine::ToggleKeyVirtualKey(s.toggleKey));
+    host::TellOnceIfHostMissing(s.language == 1 ? 1 : 0, "Mallinor");
     RegisterFonts(s.encoding);
 
     const TextSet texts = TextsFor(s.language);
@@ -137,6 +139,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     nalvi::portable::MallinorDialog dialog;
     dialog.DoModal(nullptr);
   }
+  nalvi::host::EndHost();
   ::PostQuitMessage(0);
   return app.MessageLoop();
 }

@@ -1,6 +1,7 @@
 // The hook procedure runs inside every application for every message it removes: this measures
 // its decision path for messages that are not keyboard messages and for keyboard messages, over
-// a system interface that does nothing, so the figures are the engine's own cost.
+// a system interface that does nothing, so the figures are the engine's own cost. (Both engines
+// in one chain: both_engines_bench.cpp.)
 #include <benchmark/benchmark.h>
 
 #include "engine/bench/quiet_platform.h"
@@ -52,6 +53,19 @@ void KeyDownAfterActivation(benchmark::State &state) {
   }
 }
 BENCHMARK(KeyDownAfterActivation);
+
+// The 32-bit engine alone, called for a character of another process's window after its own
+// process was activated: the foreign-process rule's whole cost.
+void ForeignCharacter(benchmark::State &state) {
+  Bench b(true);
+  b.platform.windowProcess = 0x64;
+  HookMessage ch{0x99, kWmChar, 'k', 0x250001};
+  for (auto _ : state) {
+    ch.wParam = 'k';
+    benchmark::DoNotOptimize(b.engine.GetMessageHook(0, kPmRemove, 0, ch));
+  }
+}
+BENCHMARK(ForeignCharacter);
 
 } // namespace
 } // namespace nalvi::engine

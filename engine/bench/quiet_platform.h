@@ -2,19 +2,34 @@
 // nothing, so the figures are the engine's own cost.
 #pragma once
 
+#include <type_traits>
+
 #include "engine/platform.h"
 
 namespace nalvi::engine {
 
-// Does nothing, allocates nothing.
-class QuietPlatform final : public EnginePlatform {
+// Does nothing, allocates nothing. Every window belongs to `windowProcess` (0: this process).
+// With a `Next` engine type, CallNextHook runs `next`'s hook procedure (two engines in one
+// chain); without one it answers 0.
+template <typename Next = void> class BasicQuietPlatform final : public EnginePlatform {
 public:
+  std::uint32_t windowProcess = 0;
+  std::conditional_t<std::is_void_v<Next>, void *, Next *> next = nullptr;
+
+  std::uint32_t WindowProcessId(WindowHandle) override { return windowProcess; }
   void DisableThreadNotifications(std::uintptr_t) override {}
   std::uint32_t RegisterMessage(const char *) override { return 0xC123; }
   std::uintptr_t InstallHook(std::uintptr_t) override { return 0x4444; }
   int RemoveHook(std::uintptr_t) override { return 1; }
-  std::intptr_t CallNextHook(std::uintptr_t, int, std::uintptr_t, std::intptr_t) override {
-    return 0;
+  std::intptr_t CallNextHook(std::uintptr_t, int code, std::uintptr_t removal,
+                             std::intptr_t message) override {
+    if constexpr (std::is_void_v<Next>) {
+      (void)code, (void)removal, (void)message;
+      return 0;
+    } else {
+      return next->GetMessageHook(code, removal, message,
+                                  *reinterpret_cast<HookMessage *>(message));
+    }
   }
   void WindowClassName(WindowHandle, ClassNameBuffer &name) override {
     name.fill('\0');
@@ -45,5 +60,7 @@ public:
   bool SetClipboardText(std::span<const std::uint8_t>) override { return true; }
   void CloseClipboard() override {}
 };
+
+using QuietPlatform = BasicQuietPlatform<>;
 
 } // namespace nalvi::engine

@@ -121,8 +121,9 @@ std::string Desktop::RegisteredName(std::uint32_t message) const {
 
 SimulatedProcess::SimulatedProcess(Desktop &desktop, std::string executablePath, KeyHandler *keys,
                                    int productMajorVersion)
-    : desktop_(desktop), executablePath_(std::move(executablePath)),
-      productMajorVersion_(productMajorVersion), engine_(desktop.shared, state_, *this, keys) {
+    : desktop_(desktop), processId_(desktop.NewProcessId()),
+      executablePath_(std::move(executablePath)), productMajorVersion_(productMajorVersion),
+      engine_(desktop.shared, state_, *this, keys) {
   engine_.ProcessAttach(kModule);
 }
 
@@ -346,7 +347,28 @@ std::uintptr_t SimulatedProcess::InstallHook(std::uintptr_t module) {
   return desktop_.installedHook;
 }
 
+std::uintptr_t SimulatedProcess::InstallThreadHook(std::uintptr_t module, std::uint32_t threadId) {
+  const bool ok = !desktop_.failThreadHookInstall && module == kModule;
+  Record("InstallThreadHook", "InstallThreadHook " + Decimal(threadId) + (ok ? "" : " failed"));
+  if (!ok) return 0;
+  const std::uintptr_t hook = desktop_.NewHookHandle();
+  desktop_.threadHooks[hook] = threadId;
+  return hook;
+}
+
+bool SimulatedProcess::ThreadRunning(std::uint32_t threadId) {
+  for (const std::uint32_t ended : desktop_.endedThreads)
+    if (ended == threadId) return false;
+  return true;
+}
+
 int SimulatedProcess::RemoveHook(std::uintptr_t hook) {
+  const auto thread = desktop_.threadHooks.find(hook);
+  if (thread != desktop_.threadHooks.end()) {
+    Record("RemoveHook", "RemoveHook thread " + Decimal(thread->second));
+    desktop_.threadHooks.erase(thread);
+    return 1;
+  }
   const bool ok = !desktop_.failHookRemoval && hook != 0 && hook == desktop_.installedHook;
   Record("RemoveHook", ok ? "RemoveHook" : "RemoveHook failed");
   if (!ok) return 0;
@@ -357,6 +379,12 @@ int SimulatedProcess::RemoveHook(std::uintptr_t hook) {
 std::intptr_t SimulatedProcess::CallNextHook(std::uintptr_t, int, std::uintptr_t, std::intptr_t) {
   Record("CallNextHook", "CallNextHook");
   return nextHookResult;
+}
+
+std::uint32_t SimulatedProcess::WindowProcessId(WindowHandle window) {
+  if (!desktop_.HasWindow(window)) return 0;
+  const SimulatedProcess *owner = desktop_.Window(window).process;
+  return owner != nullptr ? owner->processId_ : 0;
 }
 
 void SimulatedProcess::WindowClassName(WindowHandle window, ClassNameBuffer &name) {

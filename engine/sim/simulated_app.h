@@ -76,6 +76,10 @@ public:
   bool failClipboardSet = false;
 
   std::uintptr_t installedHook = 0;
+  // The 64-bit host's hooks on single threads: hook handle -> thread id.
+  std::map<std::uintptr_t, std::uint32_t> threadHooks;
+  std::vector<std::uint32_t> endedThreads; // threads that no longer run
+  bool failThreadHookInstall = false;
 
   std::vector<std::uint8_t> clipboardText;
   std::size_t clipboardBlockSize = 0; // the size of the last block handed to the clipboard
@@ -84,18 +88,22 @@ public:
   WindowHandle AddWindow(SimulatedProcess *owner, std::string className, WindowHandle parent);
   SimWindow &Window(WindowHandle handle);
   bool HasWindow(WindowHandle handle) const { return windows_.count(handle) != 0; }
+  // The window goes away (its process died, for example).
+  void DestroyWindow(WindowHandle handle) { windows_.erase(handle); }
 
   std::uint32_t RegisterMessage(const std::string &name);
   // The registered name of `message`, or "" for a system message.
   std::string RegisteredName(std::uint32_t message) const;
 
   std::uintptr_t NewHookHandle() { return nextHook_ += 0x10; }
+  std::uint32_t NewProcessId() { return nextProcess_ += 4; }
 
 private:
   std::map<WindowHandle, SimWindow> windows_;
   std::map<std::string, std::uint32_t> registered_;
   WindowHandle nextWindow_ = 0x100;
   std::uintptr_t nextHook_ = 0x7000;
+  std::uint32_t nextProcess_ = 0x400;
 };
 
 // One process with the engine library mapped into it (attached at construction).
@@ -160,8 +168,13 @@ public:
   int RemoveHook(std::uintptr_t hook) override;
   std::intptr_t CallNextHook(std::uintptr_t hook, int code, std::uintptr_t removal,
                              std::intptr_t message) override;
+  std::uintptr_t InstallThreadHook(std::uintptr_t module, std::uint32_t threadId) override;
+  bool ThreadRunning(std::uint32_t threadId) override;
   void WindowClassName(WindowHandle window, ClassNameBuffer &name) override;
   WindowHandle ParentWindow(WindowHandle window) override;
+  std::uint32_t CurrentProcessId() override { return processId_; }
+  std::uint32_t WindowProcessId(WindowHandle window) override;
+  bool WindowExists(WindowHandle window) override { return desktop_.HasWindow(window); }
   void ExecutablePath(ModulePathBuffer &path) override;
   int ProductMajorVersion(const char *path) override;
   bool KeyboardState(KeyboardStateBuffer &state) override;
@@ -205,6 +218,7 @@ private:
   std::string MessageName(std::uint32_t message) const;
 
   Desktop &desktop_;
+  std::uint32_t processId_ = 0;
   std::string executablePath_;
   int productMajorVersion_;
   EngineProcessState state_{};

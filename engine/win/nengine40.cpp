@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/layouts/layouts.h"
+#include "engine/thread_hooks.h"
 #include "engine/win/win32_platform.h"
 
 namespace {
@@ -18,6 +19,8 @@ LRESULT CALLBACK GetMessageProc(int code, WPARAM removal, LPARAM lParam);
 // One copy for all processes: a section marked shared and writable. Constant initialisation
 // puts the load-time values straight into the image.
 __attribute__((section(".shared"), shared)) EngineSharedState g_shared{};
+// The 64-bit host's thread hooks, shared so that a host can remove what a host that died set.
+__attribute__((section(".shared"), shared)) ThreadHookTable g_threadHooks{};
 
 // Per process.
 EngineProcessState g_process{};
@@ -40,6 +43,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_engine.ProcessAttach(reinterpret_cast<std::uintptr_t>(module));
   } else if (reason == DLL_PROCESS_DETACH) {
+    // A host that ends takes its thread hooks with it (the table is empty elsewhere).
+    if (g_process.loadedHere != 0) UnhookThreads(g_threadHooks, g_platform);
     g_engine.ProcessDetach();
   }
   return TRUE;
@@ -67,4 +72,16 @@ NENGINE40_API void SetTamilKeyboard(unsigned int layout) {
 
 NENGINE40_API void SetHotKey(BYTE withAlt, BYTE virtualKey) {
   g_engine.SetHotKey(withAlt, virtualKey);
+}
+
+NENGINE40_API int HostNalviEngine(HWND notifyWindow) {
+  return g_engine.HostNalviEngine(reinterpret_cast<WindowHandle>(notifyWindow));
+}
+
+NENGINE40_API int HookNalviThread(DWORD threadId, DWORD processId) {
+  return HookThread(g_threadHooks, g_platform, g_process.module, threadId, processId);
+}
+
+NENGINE40_API int UnhookNalviThreads() {
+  return UnhookThreads(g_threadHooks, g_platform);
 }

@@ -17,6 +17,11 @@ public:
   int RemoveHook(std::uintptr_t hook) override;
   std::intptr_t CallNextHook(std::uintptr_t hook, int code, std::uintptr_t removal,
                              std::intptr_t message) override;
+  std::uintptr_t InstallThreadHook(std::uintptr_t module, std::uint32_t threadId) override;
+  bool ThreadRunning(std::uint32_t threadId) override;
+  std::uint32_t CurrentProcessId() override;
+  std::uint32_t WindowProcessId(WindowHandle window) override;
+  bool WindowExists(WindowHandle window) override;
 
   void WindowClassName(WindowHandle window, ClassNameBuffer &name) override;
   WindowHandle ParentWindow(WindowHandle window) override;

@@ -83,6 +83,10 @@ TEST_F(NalviProgram, PortableInstallFromAFolderWithoutFontsReportsFailure) {
   ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
   for (const char *file : {"\\Nalvi.exe", "\\NEngine40.dll", "\\Mallinor.exe"})
     ASSERT_TRUE(::CopyFileA((BinFolder() + file).c_str(), (source + file).c_str(), FALSE)) << file;
+  // The 64-bit host beside the controller, as installed (when the win64 tree has built it).
+  ::CreateDirectoryA((source + "\\x64").c_str(), nullptr);
+  for (const char *file : {"\\NalviHost64.exe", "\\x64\\NEngine40.dll"})
+    ::CopyFileA((BinFolder() + file).c_str(), (source + file).c_str(), FALSE);
   Store(settings::names::kLanguage.Get<char>(), 1); // English
 
   {
