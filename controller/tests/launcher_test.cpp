@@ -274,6 +274,8 @@ TEST_F(FontInstallTest, WithNoFontsFolderWritableTheFontsServeThisSession) {
   EXPECT_EQ(UserRegistered("TSCNalvi (TrueType)"), "(missing)");
   std::string name, file;
   EXPECT_EQ(GetFontFile("TSCNalvi", name, file), 0) << "the next start tries again";
+  // The session's copy is this test's own: take it away before its file goes.
+  ::RemoveFontResourceA(FontSourcePath(folder_, kSuiteFonts[0]).c_str());
 }
 
 TEST(FontFamiliesTest, SortedDistinctWithoutVerticalFacesAndWithTheSuiteFonts) {
