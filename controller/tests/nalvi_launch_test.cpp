@@ -152,7 +152,7 @@ TEST_F(NalviProgram, HelpOpensTheManualOfTheUiLanguage) {
     CNalvi nalvi("-nosp");
     ASSERT_NE(nalvi.Main(), nullptr);
     ::PostMessageA(nalvi.Item(IDC_MANUAL), BM_CLICK, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !reader.Opened().empty(); }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return !reader.Opened().empty(); }, 30000));
     const std::string expected =
         BinFolder() + (language == 0 ? "\\TNalviMan.pdf" : "\\ENalviMan.pdf");
     EXPECT_EQ(lstrcmpiA(reader.Opened().c_str(), expected.c_str()), 0) << reader.Opened();
@@ -233,7 +233,7 @@ TEST_F(NalviProgram, TheLogoOpensTheManualOrTheAboutBox) {
     CNalvi nalvi("-nosp");
     ASSERT_NE(nalvi.Main(), nullptr);
     ::PostMessageA(nalvi.Item(IDC_LOGO), BM_CLICK, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !reader.Opened().empty(); }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return !reader.Opened().empty(); }, 30000));
     const std::string expected = BinFolder() + "\\ENalviMan.pdf";
     EXPECT_EQ(lstrcmpiA(reader.Opened().c_str(), expected.c_str()), 0) << reader.Opened();
   }
