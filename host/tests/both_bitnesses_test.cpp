@@ -530,7 +530,9 @@ TEST_F(BothBitnesses, AMissingHostIsToldOnceAnd32BitProgramsStillWork) {
         [&] {
           box.found = nullptr;
           ::EnumWindows(&FindMessageBox, reinterpret_cast<LPARAM>(&box));
-          return box.found != nullptr;
+          // A box still being set up has its buttons but not yet its texts: wait until it shows.
+          return box.found != nullptr && ::IsWindowVisible(box.found) &&
+                 ::GetWindowTextLengthA(box.found) > 0;
         },
         20000))
         << "the controller says the host is missing";
