@@ -90,6 +90,11 @@ void HookThreadOf(HWND window) {
   DWORD process = 0;
   const DWORD thread = ::GetWindowThreadProcessId(window, &process);
   if (thread == 0 || process == g_ownProcess || !Is64BitProcess(process)) return;
+  // The desktop window takes no typing, and its thread lives as long as the session: where the
+  // system keeps a hook's library mapped after the unhook (Wine does), hooking it would keep the
+  // 64-bit engine's file in use until log-off, so the program folder could not be upgraded or
+  // removed.
+  if (thread == ::GetWindowThreadProcessId(::GetDesktopWindow(), nullptr)) return;
   g_engine->hookNalviThread(thread, process);
 }
 
