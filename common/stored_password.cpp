@@ -1,6 +1,7 @@
 #include "common/stored_password.h"
 
 #include "common/scramble.h"
+#include "common/ui/system.h"
 
 #include <optional>
 #include <type_traits>
@@ -10,25 +11,14 @@ namespace {
 
 // Text in the system code page from wide text; nothing when a character has no code there.
 std::optional<std::string> AnsiFromWide(std::wstring_view wide) {
-  if (wide.empty()) return std::string();
-  const int length = static_cast<int>(wide.size());
-  BOOL usedDefault = FALSE;
-  const int bytes =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, &usedDefault);
-  if (bytes <= 0 || usedDefault) return std::nullopt;
-  std::string ansi(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), length, ansi.data(), bytes, nullptr, nullptr);
+  bool lossy = false;
+  std::string ansi = ui::NarrowFromWide(wide, CP_ACP, &lossy);
+  if (lossy) return std::nullopt;
   return ansi;
 }
 
 std::wstring WideFromAnsi(std::string_view ansi) {
-  if (ansi.empty()) return std::wstring();
-  const int length = static_cast<int>(ansi.size());
-  const int chars = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
-  if (chars <= 0) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(chars), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), chars);
-  return wide;
+  return ui::WideFromNarrow(ansi, CP_ACP);
 }
 
 // The registry keeps strings in wide characters, converting ANSI text through the system code

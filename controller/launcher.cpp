@@ -21,12 +21,6 @@ FamilyList &Families() {
   return families;
 }
 
-std::string WindowsDirectory() {
-  char dir[MAX_PATH + 1] = {};
-  const UINT n = ::GetWindowsDirectoryA(dir, MAX_PATH);
-  return n == 0 || n > MAX_PATH ? std::string() : std::string(dir, n);
-}
-
 int CALLBACK AddFamily(const LOGFONTA *font, const TEXTMETRICA *, DWORD, LPARAM data) {
   reinterpret_cast<FontFamilyCollector *>(data)->Add(font->lfFaceName, font->lfCharSet);
   return 1;
@@ -35,23 +29,8 @@ int CALLBACK AddFamily(const LOGFONTA *font, const TEXTMETRICA *, DWORD, LPARAM 
 } // namespace
 
 std::string OwnProgramCommand() {
-  // Long paths are allowed: grow the buffer until the whole path fits.
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-  return "\"" + path + "\"";
-}
-
-std::string OwnProgramFolder() {
-  return ProgramFolder(OwnProgramCommand());
+  const std::string path = ui::OwnProgramPath();
+  return path.empty() ? std::string() : "\"" + path + "\"";
 }
 
 namespace {
@@ -108,7 +87,7 @@ void InstallSuiteFonts(const std::string &programFolder) {
   std::string winName;
   int winVer = 0;
   GetWinVer(winName, winVer);
-  const std::string windows = WindowsDirectory();
+  const std::string windows = ui::WindowsFolder();
   bool added = false;
   for (const SuiteFont &font : kSuiteFonts) {
     std::string displayName, file;
@@ -180,9 +159,7 @@ void StartCompanion(HWND owner, const std::string &programFolder, Companion whic
 }
 
 bool UserManualExists(const std::string &programFolder, int language) {
-  const std::string path = programFolder + std::string(ManualFile(language));
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return ui::FileExists(programFolder + std::string(ManualFile(language)));
 }
 
 void OpenUserManual(HWND owner, const std::string &programFolder, int language) {

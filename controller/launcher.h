@@ -2,6 +2,7 @@
 // and starting the word processor, the e-mail composer and the user manual.
 #pragma once
 
+#include "common/ui/system.h"
 #include "controller/suite_fonts.h"
 
 #include <windows.h>
@@ -17,7 +18,7 @@ namespace nalvi::controller {
 std::string OwnProgramCommand();
 // The folder of the program's own path (no trailing backslash): fonts, companions, manuals and
 // the restart helper are looked up there.
-std::string OwnProgramFolder();
+using ui::OwnProgramFolder;
 
 // Installs every suite font whose face is not yet registered: copies it from the program folder
 // to the Windows fonts folder, adds it as a font resource and registers it so that it survives a

@@ -55,13 +55,6 @@ bool MinimiseAnimationOn() {
   return ::SystemParametersInfoA(SPI_GETANIMATION, sizeof info, &info, 0) && info.iMinAnimate != 0;
 }
 
-RECT WorkArea() {
-  RECT work{};
-  if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
-    work = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  return work;
-}
-
 // The hidden pop-up the main window is re-parented to while it sits in the notification area.
 // A child window gets no broadcasts, so this top-level window passes the shell's
 // "TaskbarCreated" on to the main window (named in its user data): the icon comes back after a
@@ -79,14 +72,7 @@ LRESULT CALLBACK TrayParentProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
 
 const char *TrayParentClass() {
   static const char *const kName = "NalviTrayParent";
-  static const bool registered = [] {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &TrayParentProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = kName;
-    return ::RegisterClassExA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
+  static const bool registered = ui::RegisterWindowClass(kName, &TrayParentProc);
   return registered ? kName : ui::DefaultWindowClass();
 }
 
@@ -326,7 +312,7 @@ void CMainPanel::CentreAndShow() {
   RECT window;
   ::GetWindowRect(Hwnd(), &window);
   const Point p =
-      CentredOrigin(ToRect(WorkArea()), window.right - window.left, window.bottom - window.top);
+      CentredOrigin(ToRect(ui::WorkArea()), window.right - window.left, window.bottom - window.top);
   ::SetWindowPos(Hwnd(), nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
@@ -355,7 +341,8 @@ RECT CMainPanel::TrayRect() const {
       taskbar = info;
     }
   }
-  return ToRECT(NotificationAreaRect(taskbarWindow, walk.children, taskbar, ToRect(WorkArea())));
+  return ToRECT(
+      NotificationAreaRect(taskbarWindow, walk.children, taskbar, ToRect(ui::WorkArea())));
 }
 
 void CMainPanel::HideToTray() {

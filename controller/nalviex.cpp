@@ -1,5 +1,6 @@
 #include "controller/nalviex.h"
 
+#include "common/ui/system.h"
 #include "controller/suite_fonts.h"
 #include "controller/win_version.h"
 
@@ -21,18 +22,7 @@ const char *const kSplashClass = "NalviSplash";
 constexpr UINT_PTR kHideTimer = 1;
 
 bool RegisterOnce(const char *name, WNDPROC proc) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  HINSTANCE instance = ::GetModuleHandleA(nullptr);
-  if (::GetClassInfoExA(instance, name, &wc)) return true;
-  wc = WNDCLASSEXA{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = instance;
-  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
-  wc.lpszClassName = name;
-  wc.style = CS_SAVEBITS;
-  return ::RegisterClassExA(&wc) != 0;
+  return ui::RegisterWindowClass(name, proc, CS_SAVEBITS);
 }
 
 // --- Splash state (one splash per process) ---
@@ -274,8 +264,7 @@ void CXInfoTip::Show(std::string_view text, const POINT *at) {
     p.y -= height + 8;
   }
   // Keep the balloon on the screen.
-  RECT work{};
-  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT work = ui::WorkArea();
   p.x = std::clamp<LONG>(p.x, work.left, std::max<LONG>(work.left, work.right - width));
   p.y = std::clamp<LONG>(p.y, work.top, std::max<LONG>(work.top, work.bottom - height));
   HRGN region = ::CreateRoundRectRgn(0, 0, width + 1, height + 1, 12, 12);
@@ -362,7 +351,7 @@ void CSplashWnd::ShowSplashScreen(HWND over, UINT bitmapId, std::string_view ver
   s.version.assign(version);
   RECT around{};
   if (over == nullptr || !::GetWindowRect(over, &around) || !::IsWindowVisible(over))
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &around, 0);
+    around = ui::WorkArea();
   const int x = around.left + (around.right - around.left - info.bmWidth) / 2;
   const int y = around.top + (around.bottom - around.top - info.bmHeight) / 2;
   s.hwnd = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSplashClass, "", WS_POPUP, x, y,
@@ -416,16 +405,11 @@ HKEY OpenFontsKey(REGSAM access) {
 }
 
 std::string WindowsFontsFolder() {
-  char dir[MAX_PATH + 1] = {};
-  const UINT n = ::GetWindowsDirectoryA(dir, MAX_PATH);
-  if (n == 0 || n > MAX_PATH) return {};
-  return std::string(dir, n) + "\\Fonts";
+  const std::string windows = ui::WindowsFolder();
+  return windows.empty() ? std::string() : windows + "\\Fonts";
 }
 
-bool FileExists(const std::string &path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+using ui::FileExists;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return ::lstrcmpiA(std::string(a).c_str(), std::string(b).c_str()) == 0;

@@ -2,10 +2,6 @@
 
 #include "controller/resource.h"
 #include "engine/engine_state.h"
-#include "engine/tamil_text.h"
-
-#include <cstdint>
-#include <span>
 
 namespace nalvi::controller {
 namespace {
@@ -81,14 +77,6 @@ ControllerTexts MakeTamil() {
 }
 
 } // namespace
-
-std::string Tscii(std::u16string_view text) {
-  std::string out(text.size() * 3, '\0');
-  auto bytes = std::span(reinterpret_cast<std::uint8_t *>(out.data()), out.size());
-  const engine::EncodeResult r = engine::EncodeTamilText(text, engine::kEncodingTsc, bytes);
-  out.resize(r.written);
-  return out;
-}
 
 const std::array<std::string, 6> &EncodingNames(int language) {
   static const std::array<std::string, 6> english{"UNICODE", "TSC", "TAB", "TAM", "LIPI", "T_OLD"};

@@ -2,6 +2,8 @@
 // here in Unicode and handed out as TSCII bytes for the suite's TSCII font.
 #pragma once
 
+#include "common/ui/text.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -49,6 +51,6 @@ std::string BalloonText(const ControllerTexts &texts, std::string_view encodingC
 const std::array<std::string, 6> &EncodingNames(int language);
 
 // Unicode Tamil (with ASCII) as TSCII bytes.
-std::string Tscii(std::u16string_view text);
+using ui::Tscii;
 
 } // namespace nalvi::controller

@@ -1,5 +1,7 @@
 #include "host/host_link.h"
 
+#include "common/ui/system.h"
+
 #include <string>
 
 #include "engine/nengine40.h"
@@ -61,17 +63,11 @@ bool RunsUnderWow64() {
 }
 
 std::string BesideThisProgram(const char *name) {
-  char self[MAX_PATH + 1] = {};
-  const DWORD n = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
-  return BesideProgram(std::string_view(self, n), name);
+  const std::string self = ui::OwnProgramPath();
+  return self.empty() ? std::string() : BesideProgram(self, name);
 }
 
-bool FileExists(const std::string &path) {
-  if (path.empty()) return false;
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+using ui::FileExists;
 
 bool ProcessRunning(DWORD process) {
   CKernelHandle h(::OpenProcess(SYNCHRONIZE, FALSE, process));

@@ -1,5 +1,7 @@
 #include "host/host_protocol.h"
 
+#include "common/ui/text.h"
+
 #include <charconv>
 #include <limits>
 
@@ -21,14 +23,6 @@ std::optional<std::uint32_t> Decimal(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
   return value;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-    text.remove_suffix(1);
-  return text;
 }
 
 template <typename String, typename View> String Beside(View programPath, View name) {
@@ -119,7 +113,7 @@ HostSession::Next HostSession::Apply(const HostCommand &command) {
 }
 
 std::optional<std::uint32_t> ParseHostCommandLine(std::string_view commandLine) {
-  std::string_view rest = Trim(commandLine);
+  std::string_view rest = ui::TrimBlanks(commandLine);
   if (rest.empty()) return std::nullopt;
   if (rest.front() == '"') {
     const auto close = rest.find('"', 1);
@@ -130,7 +124,7 @@ std::optional<std::uint32_t> ParseHostCommandLine(std::string_view commandLine) 
     if (space == std::string_view::npos) return std::nullopt;
     rest.remove_prefix(space);
   }
-  const auto id = Decimal(Trim(rest));
+  const auto id = Decimal(ui::TrimBlanks(rest));
   if (!id || *id == 0) return std::nullopt;
   return id;
 }

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "common/ui/system.h"
 #include "host/host_protocol.h"
 #include "host/kernel_handle.h"
 
@@ -176,10 +177,9 @@ int Run(HINSTANCE instance) {
   CKernelHandle controller(::OpenProcess(SYNCHRONIZE, FALSE, *controllerId));
   if (!controller) return kNoController;
 
-  wchar_t self[MAX_PATH + 1] = {};
-  const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return kNoEngine;
-  const std::wstring enginePath = BesideProgram(std::wstring_view(self, n), L"x64\\NEngine40.dll");
+  const std::wstring self = ui::OwnProgramPathWide();
+  if (self.empty()) return kNoEngine;
+  const std::wstring enginePath = BesideProgram(self, L"x64\\NEngine40.dll");
   CEngineLibrary library(enginePath);
   EngineExports exports;
   if (library.Get() == nullptr || !exports.Resolve(library.Get())) return kNoEngine;

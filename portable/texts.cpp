@@ -1,16 +1,10 @@
 #include "portable/texts.h"
 
+#include "common/ui/text.h"
 #include "engine/engine_state.h"
-#include "engine/tamil_text.h"
 
 namespace nalvi::portable {
-namespace {
-
-std::string Tscii(std::u16string_view text) {
-  return engine::TamilTextBytes(text);
-}
-
-} // namespace
+using ui::Tscii;
 
 TextSet TextsFor(int language) {
   if (language == kLanguageEnglish) {

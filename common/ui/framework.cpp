@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace nalvi::ui {
 namespace {
@@ -26,6 +27,20 @@ void SetText(HWND hwnd, std::string_view text) {
   ::SetWindowTextA(hwnd, copy.c_str());
 }
 
+std::wstring GetWideText(HWND hwnd) {
+  const int length = ::GetWindowTextLengthW(hwnd);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int got = ::GetWindowTextW(hwnd, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
+}
+
+void SetWideText(HWND hwnd, std::wstring_view text) {
+  const std::wstring copy(text);
+  ::SetWindowTextW(hwnd, copy.c_str());
+}
+
 RECT ChildRect(HWND child) {
   RECT r{};
   ::GetWindowRect(child, &r);
@@ -46,17 +61,58 @@ HFONT MakeFont(std::string_view face, int height, int weight, bool italic, bool 
   return ::CreateFontIndirectA(&lf);
 }
 
+RECT WorkArea() {
+  RECT work{};
+  if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left ||
+      work.bottom <= work.top)
+    work = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  return work;
+}
+
+void CentreOnWorkArea(HWND hwnd) {
+  RECT r{};
+  if (!::GetWindowRect(hwnd, &r)) return;
+  const RECT work = WorkArea();
+  const int x = work.left + (work.right - work.left - (r.right - r.left)) / 2;
+  const int y = work.top + (work.bottom - work.top - (r.bottom - r.top)) / 2;
+  ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+// The class of `name` with the arrow cursor, for either character set.
+template <typename WndClass, typename Char>
+bool RegisterClassOf(const Char *name, WNDPROC proc, UINT style, HBRUSH background) {
+  constexpr bool kWide = std::is_same_v<Char, wchar_t>;
+  WndClass wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  ATOM atom = 0;
+  if constexpr (kWide)
+    atom = ::RegisterClassExW(&wc);
+  else
+    atom = ::RegisterClassExA(&wc);
+  return atom != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+} // namespace
+
+bool RegisterWindowClass(const char *name, WNDPROC proc, UINT style, HBRUSH background) {
+  return RegisterClassOf<WNDCLASSEXA>(name, proc, style, background);
+}
+
+bool RegisterWindowClass(const wchar_t *name, WNDPROC proc, UINT style, HBRUSH background) {
+  return RegisterClassOf<WNDCLASSEXW>(name, proc, style, background);
+}
+
 const char *DefaultWindowClass() {
   static const char *const kName = "NalviUiWindow";
-  static const bool registered = [] {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &::DefWindowProcA;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
-    wc.lpszClassName = kName;
-    return ::RegisterClassExA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
+  static const bool registered = RegisterWindowClass(kName, &::DefWindowProcA);
   return registered ? kName : nullptr;
 }
 
@@ -93,9 +149,24 @@ int CUiApp::Run() {
 // --- CUiDialog ---
 
 CUiDialog::~CUiDialog() {
-  if (hwnd_ != nullptr && ::IsWindow(hwnd_)) {
-    ::SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
-    ::DestroyWindow(hwnd_);
+  DestroyOwnWindow();
+}
+
+HWND CUiDialog::CreateFromTemplate(HWND owner) {
+  const auto param = reinterpret_cast<LPARAM>(this);
+  if (wide_)
+    return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner,
+                                &CUiDialog::StaticDialogProc, param);
+  return ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner,
+                              &CUiDialog::StaticDialogProc, param);
+}
+
+void CUiDialog::DestroyOwnWindow() {
+  HWND hwnd = std::exchange(hwnd_, nullptr);
+  if (hwnd != nullptr && ::IsWindow(hwnd)) {
+    // The object no longer answers for the window: messages of its destruction go by.
+    ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+    ::DestroyWindow(hwnd);
   }
 }
 
@@ -104,31 +175,35 @@ INT_PTR CUiDialog::DoModal() {
   ended_ = false;
   result_ = -1;
   HWND owner = parent_;
-  hwnd_ = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner,
-                               &CUiDialog::StaticDialogProc, reinterpret_cast<LPARAM>(this));
-  if (hwnd_ == nullptr) return -1;
+  hwnd_ = CreateFromTemplate(owner);
+  if (hwnd_ == nullptr) {
+    modal_ = false;
+    return -1;
+  }
   const bool ownerWasEnabled = owner != nullptr && ::IsWindowEnabled(owner);
   if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
   if (!ended_) ::ShowWindow(hwnd_, SW_SHOWNORMAL);
   MSG msg;
   while (!ended_) {
-    const int got = ::GetMessageA(&msg, nullptr, 0, 0);
+    const int got = wide_ ? ::GetMessageW(&msg, nullptr, 0, 0) : ::GetMessageA(&msg, nullptr, 0, 0);
     if (got <= 0) {
       // WM_QUIT ends the dialog; it is posted again for the loop outside.
       if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
     if (PreTranslateMessage(msg)) continue;
-    if (::IsDialogMessageA(hwnd_, &msg)) continue;
+    if (wide_ ? ::IsDialogMessageW(hwnd_, &msg) : ::IsDialogMessageA(hwnd_, &msg)) continue;
     ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    if (wide_)
+      ::DispatchMessageW(&msg);
+    else
+      ::DispatchMessageA(&msg);
   }
+  // The owner is enabled before the dialog goes, so the system can give it the activation.
+  const bool wasActive = hwnd_ != nullptr && ::GetActiveWindow() == hwnd_;
   if (ownerWasEnabled) ::EnableWindow(owner, TRUE);
-  HWND hwnd = std::exchange(hwnd_, nullptr);
-  if (::IsWindow(hwnd)) {
-    ::SetWindowLongPtrA(hwnd, DWLP_USER, 0);
-    ::DestroyWindow(hwnd);
-  }
+  DestroyOwnWindow();
+  if (ownerWasEnabled && wasActive && ::IsWindow(owner)) ::SetActiveWindow(owner);
   modal_ = false;
   return result_;
 }
@@ -136,8 +211,7 @@ INT_PTR CUiDialog::DoModal() {
 HWND CUiDialog::Create(HWND parent) {
   modal_ = false;
   parent_ = parent;
-  hwnd_ = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), parent,
-                               &CUiDialog::StaticDialogProc, reinterpret_cast<LPARAM>(this));
+  hwnd_ = CreateFromTemplate(parent);
   return hwnd_;
 }
 
@@ -146,11 +220,9 @@ void CUiDialog::EndDialog(INT_PTR result) {
   ended_ = true;
   if (modal_) {
     // Wakes the loop even when no other message is pending.
-    if (hwnd_ != nullptr) ::PostMessageA(hwnd_, WM_NULL, 0, 0);
-  } else if (hwnd_ != nullptr) {
-    HWND hwnd = std::exchange(hwnd_, nullptr);
-    ::SetWindowLongPtrA(hwnd, DWLP_USER, 0);
-    ::DestroyWindow(hwnd);
+    if (hwnd_ != nullptr) ::PostMessageW(hwnd_, WM_NULL, 0, 0);
+  } else {
+    DestroyOwnWindow();
   }
 }
 
@@ -159,9 +231,9 @@ INT_PTR CALLBACK CUiDialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wparam,
   if (msg == WM_INITDIALOG) {
     self = reinterpret_cast<CUiDialog *>(lparam);
     self->hwnd_ = hwnd;
-    ::SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+    ::SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
   } else {
-    self = reinterpret_cast<CUiDialog *>(::GetWindowLongPtrA(hwnd, DWLP_USER));
+    self = reinterpret_cast<CUiDialog *>(::GetWindowLongPtrW(hwnd, DWLP_USER));
   }
   if (self == nullptr) return FALSE;
   return self->HandleMessage(msg, wparam, lparam);
@@ -183,7 +255,7 @@ INT_PTR CUiDialog::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_COMPAREITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM: return own;
-    default: ::SetWindowLongPtrA(hwnd_, DWLP_MSGRESULT, own); return TRUE;
+    default: ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, own); return TRUE;
     }
   }
   switch (msg) {
@@ -201,12 +273,12 @@ INT_PTR CUiDialog::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     return OnCommand(id, code, reinterpret_cast<HWND>(lparam)) ? TRUE : FALSE;
   }
-  case WM_CLOSE: OnCancel(); return TRUE;
+  case WM_CLOSE: OnClose(); return TRUE;
   case WM_DRAWITEM: {
     const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lparam);
     if (item != nullptr && item->CtlType != ODT_MENU && item->hwndItem != nullptr) {
-      ::SendMessageA(item->hwndItem, kReflectBase + WM_DRAWITEM, wparam, lparam);
-      ::SetWindowLongPtrA(hwnd_, DWLP_MSGRESULT, TRUE);
+      ::SendMessageW(item->hwndItem, kReflectBase + WM_DRAWITEM, wparam, lparam);
+      ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
       return TRUE;
     }
     return FALSE;

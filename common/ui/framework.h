@@ -2,7 +2,9 @@
 // object (command line, main window, message loop), dialogs created from resource templates with
 // a modal loop of their own that lets a dialog look at each message before it is dispatched,
 // subclassed controls that receive the notifications their parent reflects to them, and owners of
-// GDI handles. Narrow-character API throughout; the composer adds wide calls where it needs them.
+// GDI handles. The controller's windows use the narrow-character API; a dialog of the composer,
+// a Unicode program, is created and run through the wide calls so its edit controls keep any
+// text.
 #pragma once
 
 #include "common/ui/command_line.h"
@@ -112,11 +114,25 @@ private:
 
 std::string GetText(HWND hwnd);
 void SetText(HWND hwnd, std::string_view text);
+std::wstring GetWideText(HWND hwnd);
+void SetWideText(HWND hwnd, std::wstring_view text);
 // The rectangle of a child window in its parent's client coordinates.
 RECT ChildRect(HWND child);
 // A font of `face` (at most 31 characters are used) at `height` pixels, antialiased.
 HFONT MakeFont(std::string_view face, int height, int weight = FW_NORMAL, bool italic = false,
                bool underline = false);
+
+// The desktop's work area (the screen without the taskbar), or the whole screen.
+RECT WorkArea();
+// Moves a top-level window to the middle of the work area (its size and Z order unchanged).
+void CentreOnWorkArea(HWND hwnd);
+
+// Registers a window class of this program with the arrow cursor, `style` and `background`.
+// True when the class exists afterwards, registered now or before.
+bool RegisterWindowClass(const char *name, WNDPROC proc, UINT style = 0,
+                         HBRUSH background = nullptr);
+bool RegisterWindowClass(const wchar_t *name, WNDPROC proc, UINT style = 0,
+                         HBRUSH background = nullptr);
 
 // The framework's default window class (no behaviour of its own, DefWindowProc): registered on
 // first use. For plain helper windows such as an invisible owner.
@@ -162,16 +178,21 @@ private:
 // The messages a parent reflects to the control that caused them: kReflectBase + the message.
 inline constexpr UINT kReflectBase = WM_APP + 0x3C00;
 
+// Whether a dialog is created and run through the narrow or the wide calls. A wide dialog's
+// controls are Unicode windows and its modal loop keeps typed characters as UTF-16.
+enum class CharSet { kNarrow, kWide };
+
 class CUiDialog {
 public:
-  explicit CUiDialog(UINT templateId, HWND parent = nullptr)
-      : templateId_(templateId), parent_(parent) {}
+  explicit CUiDialog(UINT templateId, HWND parent = nullptr, CharSet charSet = CharSet::kNarrow)
+      : templateId_(templateId), parent_(parent), wide_(charSet == CharSet::kWide) {}
   virtual ~CUiDialog();
   CUiDialog(const CUiDialog &) = delete;
   CUiDialog &operator=(const CUiDialog &) = delete;
 
-  // Creates the dialog and runs it modally; every message first goes through
-  // PreTranslateMessage. The result passed to EndDialog, or -1 when it cannot be created.
+  // Creates the dialog and runs it modally with its owner disabled; every message first goes
+  // through PreTranslateMessage. The result passed to EndDialog, or -1 when it cannot be created.
+  // The owner is enabled again and, when the dialog was the active window, activated.
   INT_PTR DoModal();
   // Creates the dialog modeless as a child or owned window of `parent`; null on failure.
   HWND Create(HWND parent);
@@ -183,11 +204,14 @@ public:
   HWND Parent() const { return parent_; }
   void SetParentWindow(HWND parent) { parent_ = parent; }
   UINT TemplateId() const { return templateId_; }
+  bool IsWide() const { return wide_; }
 
 protected:
   virtual BOOL OnInitDialog() { return TRUE; }
   virtual void OnOK() { EndDialog(IDOK); }
   virtual void OnCancel() { EndDialog(IDCANCEL); }
+  // WM_CLOSE (the system menu's Close, Alt+F4, a close box of the dialog's own).
+  virtual void OnClose() { OnCancel(); }
   // A command from a control or menu (other than IDOK and IDCANCEL); true when handled.
   virtual bool OnCommand(int /*id*/, int /*code*/, HWND /*control*/) { return false; }
   // Looks at a message of the modal loop before it is dispatched; true swallows it.
@@ -202,9 +226,12 @@ protected:
 private:
   static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
   INT_PTR HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam);
+  HWND CreateFromTemplate(HWND owner);
+  void DestroyOwnWindow();
 
   UINT templateId_;
   HWND parent_;
+  bool wide_;
   HWND hwnd_ = nullptr;
   bool modal_ = false;
   bool ended_ = false;

@@ -1,19 +1,12 @@
 #include "controller/pages/account_core.h"
 
+#include "common/ui/text.h"
 #include "controller/pages/account_texts.h"
 #include "controller/startup.h"
 
 #include <algorithm>
 
 namespace nalvi::controller {
-namespace {
-
-char FoldAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
 // --- Word-processor page ---
 
 std::vector<std::string> SplitFontList(std::string_view joined) {
@@ -72,8 +65,7 @@ int ShownRulerUnit(int stored) {
 }
 
 bool SameFontName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+  return ui::EqualIgnoringAsciiCase(a, b);
 }
 
 std::vector<bool> ChosenInInstalledOrder(const std::vector<std::string> &installed,

@@ -1,21 +1,11 @@
 #include "controller/pages/choice_list_layout.h"
 
+#include "common/ui/text.h"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace nalvi::controller::pages {
-namespace {
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-} // namespace
 
 ChoiceListLayout LayoutChoiceList(const Box &anchor, int rowHeight, int itemCount,
                                   int longestTextWidth) {
@@ -59,8 +49,9 @@ std::vector<bool> PreCheckedItems(const std::vector<std::string> &items,
                                   const std::vector<std::string> &checked) {
   std::vector<bool> out(items.size(), false);
   for (std::size_t i = 0; i < items.size(); ++i)
-    out[i] = std::any_of(checked.begin(), checked.end(),
-                         [&](const std::string &c) { return EqualIgnoringAsciiCase(items[i], c); });
+    out[i] = std::any_of(checked.begin(), checked.end(), [&](const std::string &c) {
+      return ui::EqualIgnoringAsciiCase(items[i], c);
+    });
   return out;
 }
 

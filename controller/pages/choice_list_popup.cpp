@@ -16,15 +16,7 @@ class CChoiceScrollBar {
 public:
   CChoiceScrollBar(HWND popup, HWND list, bool vertical, const Theme &theme)
       : list_(list), vertical_(vertical), theme_(theme) {
-    static const bool registered = [] {
-      WNDCLASSEXA wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = &CChoiceScrollBar::Proc;
-      wc.hInstance = ::GetModuleHandleA(nullptr);
-      wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
-      wc.lpszClassName = kClassName;
-      return ::RegisterClassExA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
+    static const bool registered = ui::RegisterWindowClass(kClassName, &CChoiceScrollBar::Proc);
     if (!registered) return;
     hwnd_.Reset(::CreateWindowExA(0, kClassName, "", WS_CHILD, 0, 0, 0, 0, popup, nullptr,
                                   ::GetModuleHandleA(nullptr), this));

@@ -1,5 +1,7 @@
 #include "controller/pages/path_dialog.h"
 
+#include "common/ui/system.h"
+#include "common/ui/text.h"
 #include "controller/pages/account_resource.h"
 
 #include <algorithm>
@@ -9,11 +11,6 @@ namespace nalvi::controller {
 namespace {
 
 constexpr const char *kUp = "..";
-
-bool IsFolder(const std::string &path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 std::string Join(const std::string &folder, const std::string &name) {
   if (!folder.empty() && folder.back() == '\\') return folder + name;
@@ -28,13 +25,6 @@ std::string ParentOf(std::string folder) {
   if (cut == std::string::npos || folder.size() <= 3) return {};
   if (cut == 2 && folder[1] == ':') return folder.substr(0, 3);
   return folder.substr(0, cut);
-}
-
-std::string Trimmed(std::string text) {
-  const auto notSpace = [](char c) { return c != ' ' && c != '\t'; };
-  text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
-  text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
-  return text;
 }
 
 } // namespace
@@ -122,7 +112,7 @@ void CPathDialog::OnOK() {
       return;
     }
   }
-  const std::string typed = Trimmed(ui::GetText(Item(IDC_PATH_EDIT)));
+  const std::string typed(ui::TrimBlanks(ui::GetText(Item(IDC_PATH_EDIT))));
   if (typed.empty()) {
     path_.clear();
     EndDialog(IDOK);
@@ -130,7 +120,7 @@ void CPathDialog::OnOK() {
   }
   char full[MAX_PATH] = {};
   const DWORD length = ::GetFullPathNameA(typed.c_str(), MAX_PATH, full, nullptr);
-  if (length == 0 || length >= MAX_PATH || !IsFolder(full)) {
+  if (length == 0 || length >= MAX_PATH || !ui::FolderExists(full)) {
     ::MessageBeep(MB_ICONEXCLAMATION);
     ::SetFocus(Item(IDC_PATH_EDIT));
     return;

@@ -3,6 +3,8 @@
 // program waits (bounded) until its parent process, the controller that started it, has ended,
 // and then starts Nalvi.exe from its own folder. When the controller does not end in time, no
 // second copy is started.
+#include "common/ui/system.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -53,20 +55,11 @@ bool WaitForParent() {
   return ended;
 }
 
-std::string OwnFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
-  std::string folder(path, n);
-  const std::size_t cut = folder.rfind('\\');
-  return cut == std::string::npos ? std::string() : folder.substr(0, cut);
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!WaitForParent()) return 1;
-  const std::string folder = OwnFolder();
+  const std::string folder = nalvi::ui::OwnProgramFolder();
   if (folder.empty()) return 2;
   const std::string program = folder + "\\Nalvi.exe";
   std::string line = "\"" + program + "\"";

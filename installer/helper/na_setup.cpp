@@ -3,6 +3,7 @@
 // suite's fonts from that folder with the controller's own code, so that a font is copied and
 // registered exactly as Nalvi.exe would do it at its start. See installer/setup_core.h for the
 // requests and exit codes.
+#include "common/ui/system.h"
 #include "controller/launcher.h"
 #include "controller/nalviex.h"
 #include "controller/suite_fonts.h"
@@ -110,32 +111,17 @@ int CloseSuitePrograms(const std::wstring &folder) {
 // The folder as the controller's narrow-character code takes it: in the system's code page, or
 // by its short name when a character of it has no place there.
 std::string NarrowFolder(const std::wstring &folder) {
-  auto narrow = [](const std::wstring &text, bool &lossy) {
-    BOOL defaulted = FALSE;
-    const int n =
-        ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, &defaulted);
-    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0)
-      ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, &defaulted);
-    if (!out.empty()) out.pop_back();
-    lossy = defaulted != FALSE || n <= 0;
-    return out;
-  };
   bool lossy = false;
-  std::string out = narrow(folder, lossy);
+  std::string out = ui::NarrowFromWide(folder, CP_ACP, &lossy);
   if (!lossy) return out;
   wchar_t shortPath[MAX_PATH * 2] = {};
   const DWORD n = ::GetShortPathNameW(folder.c_str(), shortPath, MAX_PATH * 2);
   if (n == 0 || n >= MAX_PATH * 2) return {};
-  std::string shortNarrow = narrow(std::wstring(shortPath, n), lossy);
+  std::string shortNarrow = ui::NarrowFromWide(std::wstring_view(shortPath, n), CP_ACP, &lossy);
   return lossy ? std::string() : shortNarrow;
 }
 
-std::string WindowsFolder() {
-  char dir[MAX_PATH + 1] = {};
-  const UINT n = ::GetWindowsDirectoryA(dir, MAX_PATH);
-  return n == 0 || n > MAX_PATH ? std::string() : std::string(dir, n);
-}
+using ui::WindowsFolder;
 
 // Where the controller puts each suite font on this system, in the order of kSuiteFonts.
 std::vector<std::string> FontTargets() {
@@ -150,10 +136,7 @@ std::vector<std::string> FontTargets() {
   return targets;
 }
 
-bool FileExists(const std::string &path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+using ui::FileExists;
 
 // The usage counts of shared files, kept by the system for every installer: one number per path
 // in the machine's list (the system's own view of it on 64-bit Windows).

@@ -1,5 +1,7 @@
 #include "mail/composer/colour_picker.h"
 
+#include "common/ui/framework.h"
+
 #include <commctrl.h>
 #include <commdlg.h>
 
@@ -57,17 +59,9 @@ private:
 };
 
 const wchar_t *RegisterPopupClass() {
-  static const bool ok = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_SAVEBITS | CS_DROPSHADOW;
-    wc.lpfnWndProc = &::DefWindowProcW;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kColourPopupClass;
-    return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
+  static const bool ok =
+      ui::RegisterWindowClass(kColourPopupClass, &::DefWindowProcW, CS_SAVEBITS | CS_DROPSHADOW,
+                              ::GetSysColorBrush(COLOR_BTNFACE));
   return ok ? kColourPopupClass : nullptr;
 }
 
@@ -111,7 +105,7 @@ bool ColourPopup::Create(const RECT &button) {
   if (::GetMonitorInfoW(::MonitorFromPoint(corner, MONITOR_DEFAULTTONEAREST), &info))
     work = info.rcWork;
   else
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    work = ui::WorkArea();
   // The window's outer size: the layout's client area and the border.
   RECT outer{0, 0, layout_.window.Width(), layout_.window.Height()};
   ::AdjustWindowRectEx(&outer, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);

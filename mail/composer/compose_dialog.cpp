@@ -3,6 +3,7 @@
 #include "common/settings_key.h"
 #include "common/settings_schema.h"
 #include "common/stored_password.h"
+#include "common/ui/system.h"
 #include "mail/composer/resource.h"
 #include "mail/composer/saved_message.h"
 #include "mail/transport/mime_message.h"
@@ -22,17 +23,6 @@ namespace nalvi::composer {
 namespace {
 
 constexpr UINT kSendFinished = WM_APP + 0x31;
-
-std::string ToCodePageBytes(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                          nullptr, nullptr);
-  return out;
-}
 
 // A file dialog; the chosen path, or nothing.
 std::wstring AskForFile(HWND owner, bool save, const wchar_t *filter, const wchar_t *extension,
@@ -75,15 +65,15 @@ BOOL CLoginDialog::OnInitDialog() {
   SetLabel(IDC_LOGIN_NAME_LABEL, texts.nameLabel);
   SetLabel(IDC_LOGIN_PASSWORD_LABEL, texts.passwordLabel);
   SkinButton(IDOK, texts.ok);
-  SetWideText(Item(IDC_LOGIN_NAME), userName_);
+  ui::SetWideText(Item(IDC_LOGIN_NAME), userName_);
   CentreOnScreen();
   ::SetFocus(Item(userName_.empty() ? IDC_LOGIN_NAME : IDC_LOGIN_PASSWORD));
   return FALSE;
 }
 
 void CLoginDialog::OnOK() {
-  userName_ = GetWideText(Item(IDC_LOGIN_NAME));
-  password_ = GetWideText(Item(IDC_LOGIN_PASSWORD));
+  userName_ = ui::GetWideText(Item(IDC_LOGIN_NAME));
+  password_ = ui::GetWideText(Item(IDC_LOGIN_PASSWORD));
   EndDialog(IDOK);
 }
 
@@ -120,7 +110,7 @@ BOOL CComposeDialog::OnInitDialog() {
       ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MEVRATA), IMAGE_ICON, 16, 16, LR_SHARED));
   ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  SetWideText(Hwnd(), L"Mevrata");
+  ui::SetWideText(Hwnd(), L"Mevrata");
 
   RECT place{};
   if (HWND placeholder = Item(IDC_BODY_PLACEHOLDER)) place = ui::ChildRect(placeholder);
@@ -146,17 +136,17 @@ BOOL CComposeDialog::OnInitDialog() {
   return FALSE;
 }
 
-bool CComposeDialog::OnMessage(UINT msg, WPARAM wparam, LPARAM, LRESULT &result) {
+INT_PTR CComposeDialog::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam, bool &handled) {
   // While a send runs the window only paints and offers Cancel (the Send button); closing asks
   // for the send to be cancelled and waits for it to end.
   if (sending_ && (msg == WM_CLOSE || msg == WM_COMMAND)) {
-    if (msg == WM_CLOSE ||
-        (LOWORD(wparam) == IDC_SEND && HIWORD(wparam) == BN_CLICKED && cancel_ != nullptr))
+    if (cancel_ != nullptr &&
+        (msg == WM_CLOSE || (LOWORD(wparam) == IDC_SEND && HIWORD(wparam) == BN_CLICKED)))
       cancel_->store(true);
-    result = 0;
-    return true;
+    handled = true;
+    return 0;
   }
-  return false;
+  return CSkinDialog::WindowProc(msg, wparam, lparam, handled);
 }
 
 bool CComposeDialog::OnCommand(int id, int code, HWND) {
@@ -172,17 +162,17 @@ bool CComposeDialog::OnCommand(int id, int code, HWND) {
 }
 
 HeaderFields CComposeDialog::ReadFields() const {
-  return HeaderFields{GetWideText(Item(IDC_TO)), GetWideText(Item(IDC_CC)),
-                      GetWideText(Item(IDC_BCC)), GetWideText(Item(IDC_SUBJECT)),
-                      GetWideText(Item(IDC_ATTACHMENTS))};
+  return HeaderFields{ui::GetWideText(Item(IDC_TO)), ui::GetWideText(Item(IDC_CC)),
+                      ui::GetWideText(Item(IDC_BCC)), ui::GetWideText(Item(IDC_SUBJECT)),
+                      ui::GetWideText(Item(IDC_ATTACHMENTS))};
 }
 
 void CComposeDialog::WriteFields(const HeaderFields &fields) {
-  SetWideText(Item(IDC_TO), fields.to);
-  SetWideText(Item(IDC_CC), fields.cc);
-  SetWideText(Item(IDC_BCC), fields.bcc);
-  SetWideText(Item(IDC_SUBJECT), fields.subject);
-  SetWideText(Item(IDC_ATTACHMENTS), fields.attachments);
+  ui::SetWideText(Item(IDC_TO), fields.to);
+  ui::SetWideText(Item(IDC_CC), fields.cc);
+  ui::SetWideText(Item(IDC_BCC), fields.bcc);
+  ui::SetWideText(Item(IDC_SUBJECT), fields.subject);
+  ui::SetWideText(Item(IDC_ATTACHMENTS), fields.attachments);
 }
 
 void CComposeDialog::OnNew() {
@@ -213,10 +203,10 @@ void CComposeDialog::OnAttach() {
   const std::wstring path =
       AskForFile(Hwnd(), false, kAllFilter, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
   if (path.empty()) return;
-  std::wstring list = GetWideText(Item(IDC_ATTACHMENTS));
+  std::wstring list = ui::GetWideText(Item(IDC_ATTACHMENTS));
   if (!list.empty()) list += L", ";
   list += path;
-  SetWideText(Item(IDC_ATTACHMENTS), list);
+  ui::SetWideText(Item(IDC_ATTACHMENTS), list);
 }
 
 void CComposeDialog::ShowMessage(const std::string &text) {
@@ -242,15 +232,15 @@ void CComposeDialog::OnSend() {
     return;
   }
   ComposedMail mail;
-  mail.to = GetWideText(Item(IDC_TO));
+  mail.to = ui::GetWideText(Item(IDC_TO));
   if (mail.to.empty()) {
     ShowMessage(texts.missingReceiver);
     return;
   }
-  mail.cc = GetWideText(Item(IDC_CC));
-  mail.bcc = GetWideText(Item(IDC_BCC));
-  mail.subject = GetWideText(Item(IDC_SUBJECT));
-  mail.attachments = GetWideText(Item(IDC_ATTACHMENTS));
+  mail.cc = ui::GetWideText(Item(IDC_CC));
+  mail.bcc = ui::GetWideText(Item(IDC_BCC));
+  mail.subject = ui::GetWideText(Item(IDC_SUBJECT));
+  mail.attachments = ui::GetWideText(Item(IDC_ATTACHMENTS));
   mail.body = body_.GetText();
   const SendOutcome outcome = Deliver(account, mail);
   // The password lives no longer than the send.
@@ -286,9 +276,9 @@ CComposeDialog::SendOutcome CComposeDialog::Deliver(const AccountSettings &accou
   }
   // Nothing is sent while an address or a name could break a header or a command.
   if (!HasSendableAddresses(session->message)) return SendOutcome::InvalidAddress;
-  session->host = ToCodePageBytes(account.smtpHost);
-  session->user = ToCodePageBytes(account.userName);
-  session->password = ToCodePageBytes(account.password);
+  session->host = ui::NarrowFromWide(account.smtpHost);
+  session->user = ui::NarrowFromWide(account.userName);
+  session->password = ui::NarrowFromWide(account.password);
   session->port = account.port;
   session->auth = account.authMethod;
   session->ssl = account.useSsl;

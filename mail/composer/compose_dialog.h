@@ -57,7 +57,7 @@ protected:
   void OnOK() override {}
   void OnCancel() override {}
   void OnClose() override { EndDialog(IDCANCEL); }
-  bool OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT &result) override;
+  INT_PTR WindowProc(UINT msg, WPARAM wparam, LPARAM lparam, bool &handled) override;
 
 private:
   void OnNew();

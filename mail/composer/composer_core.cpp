@@ -1,14 +1,12 @@
 #include "mail/composer/composer_core.h"
 
-#include "engine/tamil_text.h"
+#include "common/ui/text.h"
 #include "mail/transport/smtp/smtp_connection.h"
 
 namespace nalvi::composer {
 namespace {
 
-std::string Tscii(std::u16string_view text) {
-  return engine::TamilTextBytes(text);
-}
+using ui::Tscii;
 
 ComposerTexts MakeEnglish() {
   ComposerTexts t;

@@ -103,14 +103,7 @@ protected:
 
 private:
   static const wchar_t *OwnerClass() {
-    static const bool ok = [] {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = &::DefWindowProcW;
-      wc.hInstance = ::GetModuleHandleW(nullptr);
-      wc.lpszClassName = L"MevrataOwner";
-      return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
+    static const bool ok = ui::RegisterWindowClass(L"MevrataOwner", &::DefWindowProcW);
     return ok ? L"MevrataOwner" : nullptr;
   }
 

@@ -1,5 +1,7 @@
 #include "mail/composer/ruler_rich_edit.h"
 
+#include "common/ui/framework.h"
+#include "common/ui/system.h"
 #include "mail/composer/saved_message.h"
 
 #include <richedit.h>
@@ -15,35 +17,7 @@ constexpr wchar_t kHostClass[] = L"NalviRulerRichEdit";
 constexpr wchar_t kToolbarClass[] = L"NalviFormattingToolbar";
 
 bool RegisterClassOnce(const wchar_t *name, WNDPROC proc) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-  wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = name;
-  return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
-std::wstring Utf8ToWide(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0)
-    ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-  return out;
-}
-
-std::string WideToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                          nullptr, nullptr);
-  return out;
+  return ui::RegisterWindowClass(name, proc, 0, ::GetSysColorBrush(COLOR_BTNFACE));
 }
 
 DWORD CALLBACK StreamOutToString(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG *done) {
@@ -374,7 +348,7 @@ bool CRulerRichEditCtrl::Save(const std::wstring &path, const std::wstring &head
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&rtf);
   stream.pfnCallback = &StreamOutToString;
   ::SendMessageW(editor_, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
-  const std::wstring text = headerString + Utf8ToWide(rtf);
+  const std::wstring text = headerString + ui::WideFromNarrow(rtf, CP_UTF8);
   // Header fields the code page cannot hold (Tamil in the subject, say) would be lost in a
   // code-page file; such a message is written as UTF-16, which reading takes by its mark.
   return file_.Write(path, text, !TextFileHelper::FitsCodePage(text));
@@ -391,7 +365,7 @@ bool CRulerRichEditCtrl::Open(const std::wstring &path, std::wstring &headerStri
     return false;
   }
   headerString = saved->header;
-  StreamInSource source{WideToUtf8(saved->body), 0};
+  StreamInSource source{ui::NarrowFromWide(saved->body, CP_UTF8), 0};
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = &StreamInFromString;

@@ -1,5 +1,6 @@
 #include "mail/composer/text_file.h"
 
+#include "common/ui/system.h"
 #include "mail/composer/saved_message.h"
 
 #include <windows.h>
@@ -25,35 +26,17 @@ private:
   HANDLE handle_;
 };
 
+// Decomposed letters are composed first where the code page has the composed one.
 std::string ToCodePage(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, text.data(),
-                                      static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    ::WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, text.data(), static_cast<int>(text.size()),
-                          out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring FromCodePage(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int n =
-      ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0)
-    ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-  return out;
+  return ui::NarrowFromWide(text, CP_ACP, nullptr, WC_COMPOSITECHECK);
 }
 
 } // namespace
 
 bool TextFileHelper::FitsCodePage(std::wstring_view text) {
-  if (text.empty()) return true;
-  BOOL usedDefault = FALSE;
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                        &usedDefault);
-  return usedDefault == FALSE;
+  bool lossy = false;
+  ui::NarrowFromWide(text, CP_ACP, &lossy);
+  return !lossy;
 }
 
 void TextFileHelper::StoreSystemError(unsigned long code) {
@@ -105,7 +88,7 @@ bool TextFileHelper::Read(const std::wstring &path, std::wstring &text) {
     std::memcpy(wide.data(), bytes.data() + 2, wide.size() * sizeof(wchar_t));
     text = JoinTextModeLines<wchar_t>(wide, false);
   } else {
-    text = FromCodePage(JoinTextModeLines<char>(bytes, true));
+    text = ui::WideFromNarrow(JoinTextModeLines<char>(bytes, true));
   }
   return true;
 }

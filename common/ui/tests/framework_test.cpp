@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,50 @@ TEST(UiFramework, ModelessDialogAndWindowClose) {
   EXPECT_FALSE(::IsWindow(hwnd));
 }
 
+// A dialog run through the wide calls: Tamil letters typed into its edit control through the modal
+// loop stay UTF-16 (a narrow loop passes them through the ANSI code page, which has no Tamil).
+// WM_CLOSE reaches OnClose; the owner is disabled while the dialog runs, then enabled and active.
+class CWideProbe : public CUiDialog {
+public:
+  explicit CWideProbe(HWND owner) : CUiDialog(kTestDialog, owner, CharSet::kWide) {}
+  std::wstring typed;
+  bool ownerDisabled = false;
+  int closes = 0;
+
+protected:
+  BOOL OnInitDialog() override {
+    ::SetFocus(Item(kEdit));
+    ::PostMessageW(Item(kEdit), WM_CHAR, 0x0B95, 0); // KA
+    ::PostMessageW(Item(kEdit), WM_CHAR, 0x0BBE, 0); // the AA sign
+    ::PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
+    return FALSE;
+  }
+  void OnClose() override {
+    ++closes;
+    typed = GetWideText(Item(kEdit));
+    ownerDisabled = !::IsWindowEnabled(Parent());
+    EndDialog(7);
+  }
+};
+
+TEST(UiFramework, WideDialogKeepsTamilTypedThroughItsLoop) {
+  CWindowHandle owner(::CreateWindowExA(0, DefaultWindowClass(), "owner",
+                                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                                        nullptr, ::GetModuleHandleA(nullptr), nullptr));
+  ASSERT_NE(owner.Get(), nullptr);
+  ::SetActiveWindow(owner.Get());
+  CWideProbe dialog(owner.Get());
+  EXPECT_TRUE(dialog.IsWide());
+  EXPECT_EQ(dialog.DoModal(), 7);
+  EXPECT_EQ(dialog.typed, L"\x0B95\x0BBE");
+  EXPECT_EQ(dialog.closes, 1);
+  EXPECT_TRUE(dialog.ownerDisabled);
+  EXPECT_TRUE(::IsWindowEnabled(owner.Get()));
+  EXPECT_EQ(::GetActiveWindow(), owner.Get());
+  SetWideText(owner.Get(), L"\x0BA4\x0BAE\x0BBF\x0BB4\x0BCD");
+  EXPECT_EQ(GetWideText(owner.Get()), L"\x0BA4\x0BAE\x0BBF\x0BB4\x0BCD");
+}
+
 TEST(UiFramework, MissingTemplateFailsCleanly) {
   CUiDialog dialog(4711);
   EXPECT_EQ(dialog.DoModal(), -1);
@@ -139,6 +184,42 @@ TEST(UiFramework, ApplicationParsesItsOwnCommandLine) {
   for (const Parameter &p : app.seen)
     if (p.isSwitch && p.text.rfind("-gtest_output", 0) == 0) sawReport = true;
   EXPECT_EQ(sawReport, app.CommandLine().find("--gtest_output") != std::string::npos);
+}
+
+TEST(UiFramework, WorkAreaAndCentring) {
+  const RECT work = WorkArea();
+  ASSERT_GT(work.right - work.left, 0);
+  ASSERT_GT(work.bottom - work.top, 0);
+  CWindowHandle window(::CreateWindowExA(0, DefaultWindowClass(), "", WS_POPUP, work.left,
+                                         work.top, 120, 80, nullptr, nullptr,
+                                         ::GetModuleHandleA(nullptr), nullptr));
+  ASSERT_NE(window.Get(), nullptr);
+  CentreOnWorkArea(window.Get());
+  RECT r{};
+  ::GetWindowRect(window.Get(), &r);
+  EXPECT_EQ(r.right - r.left, 120);
+  EXPECT_LE(std::abs((r.left - work.left) - (work.right - r.right)), 1);
+  EXPECT_LE(std::abs((r.top - work.top) - (work.bottom - r.bottom)), 1);
+}
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return ::DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+TEST(UiFramework, WindowClassesRegisterOnce) {
+  EXPECT_TRUE(RegisterWindowClass("NalviUiTestNarrow", &CountingProc, CS_SAVEBITS));
+  EXPECT_TRUE(RegisterWindowClass("NalviUiTestNarrow", &CountingProc)); // already there
+  EXPECT_TRUE(RegisterWindowClass(L"NalviUiTestWide", &CountingProc, 0,
+                                  ::GetSysColorBrush(COLOR_BTNFACE)));
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  ASSERT_TRUE(::GetClassInfoExW(::GetModuleHandleW(nullptr), L"NalviUiTestWide", &wc));
+  EXPECT_EQ(wc.lpfnWndProc, &CountingProc);
+  EXPECT_NE(wc.hCursor, nullptr);
+  WNDCLASSEXA narrow{};
+  narrow.cbSize = sizeof narrow;
+  ASSERT_TRUE(::GetClassInfoExA(::GetModuleHandleA(nullptr), "NalviUiTestNarrow", &narrow));
+  EXPECT_EQ(narrow.style, static_cast<UINT>(CS_SAVEBITS));
 }
 
 TEST(UiFramework, FontsAndGdiOwnership) {
