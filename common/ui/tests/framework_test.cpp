@@ -190,9 +190,9 @@ TEST(UiFramework, WorkAreaAndCentring) {
   const RECT work = WorkArea();
   ASSERT_GT(work.right - work.left, 0);
   ASSERT_GT(work.bottom - work.top, 0);
-  CWindowHandle window(::CreateWindowExA(0, DefaultWindowClass(), "", WS_POPUP, work.left,
-                                         work.top, 120, 80, nullptr, nullptr,
-                                         ::GetModuleHandleA(nullptr), nullptr));
+  CWindowHandle window(::CreateWindowExA(0, DefaultWindowClass(), "", WS_POPUP, work.left, work.top,
+                                         120, 80, nullptr, nullptr, ::GetModuleHandleA(nullptr),
+                                         nullptr));
   ASSERT_NE(window.Get(), nullptr);
   CentreOnWorkArea(window.Get());
   RECT r{};
@@ -209,8 +209,8 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 TEST(UiFramework, WindowClassesRegisterOnce) {
   EXPECT_TRUE(RegisterWindowClass("NalviUiTestNarrow", &CountingProc, CS_SAVEBITS));
   EXPECT_TRUE(RegisterWindowClass("NalviUiTestNarrow", &CountingProc)); // already there
-  EXPECT_TRUE(RegisterWindowClass(L"NalviUiTestWide", &CountingProc, 0,
-                                  ::GetSysColorBrush(COLOR_BTNFACE)));
+  EXPECT_TRUE(
+      RegisterWindowClass(L"NalviUiTestWide", &CountingProc, 0, ::GetSysColorBrush(COLOR_BTNFACE)));
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   ASSERT_TRUE(::GetClassInfoExW(::GetModuleHandleW(nullptr), L"NalviUiTestWide", &wc));

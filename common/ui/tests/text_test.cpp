@@ -14,7 +14,8 @@ namespace {
 // line breaks and ASCII) read back as the same Unicode text.
 TEST(UiText, TsciiCaptionsReadBackAsTheirText) {
   for (const std::u16string_view text :
-       {u"", u"OK", u"\u0BA8\u0BB2\u0BCD\u0BB5\u0BBF", u"\u0BAE\u0BC6\u0BB5\u0BB0\u0BBE\u0B9F\u0BBE",
+       {u"", u"OK", u"\u0BA8\u0BB2\u0BCD\u0BB5\u0BBF",
+        u"\u0BAE\u0BC6\u0BB5\u0BB0\u0BBE\u0B9F\u0BBE",
         u"\u0B95\u0BCC \u0B95\u0BCA \u0B9C\u0BCB\n\u0BB8\u0BCD\u0BB0\u0BC0 (SMTP):",
         u"\u0BAF\u0BC1\u0BA9\u0BBF\u0B95\u0BCB\u0B9F\u0BC1"}) {
     const std::string bytes = Tscii(text);
