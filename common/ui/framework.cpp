@@ -11,15 +11,25 @@ namespace {
 
 CUiApp *g_app = nullptr;
 
+// A window's text through the narrow or the wide calls.
+template <typename Char> std::basic_string<Char> WindowText(HWND hwnd) {
+  constexpr bool kWide = std::is_same_v<Char, wchar_t>;
+  const int length = kWide ? ::GetWindowTextLengthW(hwnd) : ::GetWindowTextLengthA(hwnd);
+  if (length <= 0) return {};
+  std::basic_string<Char> text(static_cast<std::size_t>(length) + 1, Char{});
+  int got = 0;
+  if constexpr (kWide)
+    got = ::GetWindowTextW(hwnd, text.data(), length + 1);
+  else
+    got = ::GetWindowTextA(hwnd, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
+}
+
 } // namespace
 
 std::string GetText(HWND hwnd) {
-  const int length = ::GetWindowTextLengthA(hwnd);
-  if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int got = ::GetWindowTextA(hwnd, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return text;
+  return WindowText<char>(hwnd);
 }
 
 void SetText(HWND hwnd, std::string_view text) {
@@ -28,12 +38,7 @@ void SetText(HWND hwnd, std::string_view text) {
 }
 
 std::wstring GetWideText(HWND hwnd) {
-  const int length = ::GetWindowTextLengthW(hwnd);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int got = ::GetWindowTextW(hwnd, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return text;
+  return WindowText<wchar_t>(hwnd);
 }
 
 void SetWideText(HWND hwnd, std::wstring_view text) {
