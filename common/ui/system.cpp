@@ -66,20 +66,23 @@ std::string NarrowFromWide(std::wstring_view text, UINT codePage, bool *lossy, D
     if (lossy != nullptr) *lossy = true;
     return {};
   }
-  // The code pages that cannot replace a character refuse the default-character flag.
-  const bool canReplace = codePage != CP_UTF8 && codePage != CP_UTF7;
+  // UTF-8 (also as the system code page, where Windows is set to use it) holds every character;
+  // the call refuses the default-character question and most flags for it.
+  const UINT resolved = codePage == CP_ACP ? ::GetACP() : codePage;
+  const bool unicode = resolved == CP_UTF8 || resolved == CP_UTF7;
   BOOL defaulted = FALSE;
-  BOOL *asked = canReplace ? &defaulted : nullptr;
+  BOOL *asked = lossy != nullptr && !unicode ? &defaulted : nullptr;
+  const DWORD usedFlags = unicode ? 0 : flags;
   const int length = static_cast<int>(text.size());
   const int n =
-      ::WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, nullptr, asked);
+      ::WideCharToMultiByte(codePage, usedFlags, text.data(), length, nullptr, 0, nullptr, asked);
   if (n <= 0) {
     if (lossy != nullptr) *lossy = true;
     return {};
   }
   std::string out(static_cast<std::size_t>(n), '\0');
-  const int written =
-      ::WideCharToMultiByte(codePage, flags, text.data(), length, out.data(), n, nullptr, asked);
+  const int written = ::WideCharToMultiByte(codePage, usedFlags, text.data(), length, out.data(), n,
+                                            nullptr, asked);
   out.resize(static_cast<std::size_t>(written > 0 ? written : 0));
   if (lossy != nullptr) *lossy = defaulted != FALSE || written <= 0;
   return out;

@@ -25,6 +25,7 @@ bool FolderExists(const std::string &path);
 
 // `text` in `codePage`. `lossy`, when given, is set when a character has no code there (it was
 // replaced by the code page's default character) or the conversion failed; UTF-8 is never lossy.
+// `flags` (such as WC_COMPOSITECHECK) apply where the code page takes them, not to UTF-8.
 std::string NarrowFromWide(std::wstring_view text, UINT codePage = CP_ACP, bool *lossy = nullptr,
                            DWORD flags = 0);
 // `bytes` of `codePage` as UTF-16; empty when the conversion fails.

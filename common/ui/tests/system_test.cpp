@@ -37,6 +37,10 @@ TEST(UiSystem, TextBetweenUtf16AndCodePages) {
   EXPECT_FALSE(lossy);
   EXPECT_EQ(utf8, "\xE0\xAE\xA4\xE0\xAE\xAE\xE0\xAE\xBF\xE0\xAE\xB4\xE0\xAF\x8D");
   EXPECT_EQ(WideFromNarrow(utf8, CP_UTF8), tamil);
+  // Flags meant for the system code page (composing letters before saving a text file) do not
+  // make a UTF-8 conversion fail, as they would where Windows uses UTF-8 as the system code page.
+  EXPECT_EQ(NarrowFromWide(tamil, CP_UTF8, &lossy, WC_COMPOSITECHECK), utf8);
+  EXPECT_FALSE(lossy);
   // No ANSI code page has Tamil: the system code page loses it, and says so.
   NarrowFromWide(tamil, CP_ACP, &lossy);
   EXPECT_TRUE(lossy);
