@@ -402,10 +402,11 @@ bool NeedsQuotedPrintable(std::string_view bytes) {
 }
 
 void CQuotedPrintableEncoder::Encode(std::string_view input, bool final, std::string &out) {
-  // Written through a pointer into room made beforehand: at most three characters a byte, a
-  // soft break for every 72 characters, and what a held byte adds.
+  // Written through a pointer into room made beforehand. At most three characters a byte and a
+  // soft break ("=" CRLF) after every 25 escapes: 78 characters for 25 bytes, under four a
+  // byte. The rest covers a held byte and the four bytes every token copies.
   const std::size_t start = out.size();
-  out.resize(start + input.size() * 3 + input.size() / 24 + 16);
+  out.resize(start + input.size() * 4 + 16);
   char *w = out.data() + start;
   std::size_t column = m_column;
   // Appends one token (a byte or its escape), with a soft break first when the line, with the

@@ -222,6 +222,25 @@ TEST(QuotedPrintable, EncodesAndFolds) {
     EXPECT_EQ(QuotedPrintableEncode(c.in), c.out) << c.name;
 }
 
+// Text of which every byte is escaped (Tamil in UTF-8) takes the most room: 25 escapes a line,
+// then a soft break. A long run of it is encoded whole, in one call and in chunks.
+TEST(QuotedPrintable, TextOfOnlyEscapesFoldsEvery25Bytes) {
+  const std::string input(4000, '\xE0');
+  std::string line;
+  for (int i = 0; i < 25; ++i)
+    line += "=E0";
+  std::string expected;
+  for (int i = 0; i < 160; ++i)
+    expected += (i == 0 ? "" : "=\r\n") + line;
+  EXPECT_EQ(QuotedPrintableEncode(input), expected);
+  CQuotedPrintableEncoder encoder;
+  std::string out;
+  for (std::size_t at = 0; at < input.size(); at += 1000)
+    encoder.Encode(std::string_view(input).substr(at, 1000), false, out);
+  encoder.Encode({}, true, out);
+  EXPECT_EQ(out, expected);
+}
+
 TEST(QuotedPrintable, WhichTextNeedsIt) {
   EXPECT_FALSE(NeedsQuotedPrintable("plain text\r\n\twith a tab\r\n"));
   EXPECT_FALSE(NeedsQuotedPrintable(std::string(998, 'x') + "\r\n" + std::string(998, 'y')));
