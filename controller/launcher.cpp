@@ -35,13 +35,6 @@ std::string OwnProgramCommand() {
 
 namespace {
 
-// Copies `source` to `target`, creating the target's folder (one level) when it is missing.
-bool CopyFontFile(const std::string &source, const std::string &target) {
-  const std::size_t cut = target.rfind('\\');
-  if (cut != std::string::npos) ::CreateDirectoryA(target.substr(0, cut).c_str(), nullptr);
-  return ::CopyFileA(source.c_str(), target.c_str(), FALSE) != 0;
-}
-
 // Where the current user's font folder lives, created when missing (its parents exist on every
 // system that has a local application data folder).
 std::string PreparedUserFontsFolder() {
@@ -72,7 +65,8 @@ FontInstallPlace InstallSuiteFont(const SuiteFont &font, const std::string &prog
   // Without administrator rights: the user's own fonts folder and font list.
   if (const std::string folder = PreparedUserFontsFolder(); !folder.empty()) {
     const std::string target = UserFontPath(folder, font);
-    if (CopyFontFile(source, target) && SetUserFontFile(font.registration, target) != 0) {
+    if (::CopyFileA(source.c_str(), target.c_str(), FALSE) &&
+        SetUserFontFile(font.registration, target) != 0) {
       ::AddFontResourceA(target.c_str());
       return FontInstallPlace::kUser;
     }

@@ -21,10 +21,6 @@ const char *const kInfoTipClass = "NalviInfoTip";
 const char *const kSplashClass = "NalviSplash";
 constexpr UINT_PTR kHideTimer = 1;
 
-bool RegisterOnce(const char *name, WNDPROC proc) {
-  return ui::RegisterWindowClass(name, proc, CS_SAVEBITS);
-}
-
 // --- Splash state (one splash per process) ---
 
 struct SplashState {
@@ -228,7 +224,7 @@ CXInfoTip::~CXInfoTip() {
 
 bool CXInfoTip::Create(HWND parent) {
   if (hwnd_ != nullptr) return true;
-  if (!RegisterOnce(kInfoTipClass, &CXInfoTip::StaticWndProc)) return false;
+  if (!ui::RegisterWindowClass(kInfoTipClass, &CXInfoTip::StaticWndProc, CS_SAVEBITS)) return false;
   hwnd_ = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kInfoTipClass, "", WS_POPUP, 0, 0, 10,
                             10, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
   if (hwnd_ == nullptr) return false;
@@ -345,7 +341,7 @@ void CSplashWnd::ShowSplashScreen(HWND over, UINT bitmapId, std::string_view ver
       static_cast<HBITMAP>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId),
                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   if (!s.bitmap) return;
-  if (!RegisterOnce(kSplashClass, &SplashProc)) return;
+  if (!ui::RegisterWindowClass(kSplashClass, &SplashProc, CS_SAVEBITS)) return;
   BITMAP info{};
   ::GetObjectA(s.bitmap.Get(), sizeof info, &info);
   s.version.assign(version);

@@ -140,8 +140,9 @@ std::intptr_t Engine::KeyboardMessage(int code, HookMessage &message, std::intpt
   // A message of another process's window reaches this copy only when the system runs a global
   // hook in the thread that installed it, for a program the library cannot be mapped into (a
   // program of the other bitness): that program's own engine translates it, so it passes on
-  // untouched here.
-  if (platform_.WindowProcessId(message.window) != process_.processId) return next;
+  // untouched here. Only the process that installed the hook asks; the others skip the call.
+  if (process_.loadedHere != 0 && platform_.WindowProcessId(message.window) != process_.processId)
+    return next;
 
   process_.appClass.sorvanamEdit = 0;
   if (InComboBoxEdit(message.window)) return next;

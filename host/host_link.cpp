@@ -1,12 +1,12 @@
 #include "host/host_link.h"
 
+#include "common/ui/framework.h"
 #include "common/ui/system.h"
 
 #include <string>
 
 #include "engine/nengine40.h"
 #include "host/host_protocol.h"
-#include "host/kernel_handle.h"
 
 namespace nalvi::host {
 namespace {
@@ -23,7 +23,7 @@ void PostTo(HWND window, const HostCommand &command) {
 
 struct Link {
   HostState state = HostState::kNotStarted;
-  CKernelHandle process;
+  ui::CKernelHandle process;
   HWND window = nullptr;
   bool told = false;
   // While the host runs, each engine reports its on/off changes to a window of the link's own
@@ -70,7 +70,7 @@ std::string BesideThisProgram(const char *name) {
 using ui::FileExists;
 
 bool ProcessRunning(DWORD process) {
-  CKernelHandle h(::OpenProcess(SYNCHRONIZE, FALSE, process));
+  ui::CKernelHandle h(::OpenProcess(SYNCHRONIZE, FALSE, process));
   return h && ::WaitForSingleObject(h.Get(), 0) == WAIT_TIMEOUT;
 }
 
@@ -103,7 +103,7 @@ void Post(const HostCommand &command) {
 void EndStaleHost(HWND window) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
-  CKernelHandle h(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, process));
+  ui::CKernelHandle h(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, process));
   PostTo(window, HostCommand{HostCommandCode::kQuit});
   if (h && ::WaitForSingleObject(h.Get(), kEndTimeoutMs) != WAIT_OBJECT_0) {
     ::TerminateProcess(h.Get(), 1);

@@ -12,9 +12,9 @@
 
 #include <string>
 
+#include "common/ui/framework.h"
 #include "common/ui/system.h"
 #include "host/host_protocol.h"
-#include "host/kernel_handle.h"
 
 namespace nalvi::host {
 namespace {
@@ -79,7 +79,7 @@ DWORD g_ownProcess = 0;
 // A 64-bit program: the host runs on 64-bit Windows, where every process that is not a WoW64
 // one is 64-bit.
 bool Is64BitProcess(DWORD process) {
-  CKernelHandle h(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, process));
+  ui::CKernelHandle h(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, process));
   if (!h) return false;
   BOOL wow64 = TRUE;
   if (!::IsWow64Process(h.Get(), &wow64)) return false;
@@ -113,43 +113,33 @@ public:
   ~FocusFollower() { Stop(); }
 
   void Start() {
-    if (hook_ != nullptr) return;
+    if (started_) return;
+    started_ = true;
     hook_ = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &OnFocus, 0, 0,
                               WINEVENT_OUTOFCONTEXT);
     HookThreadOf(::GetForegroundWindow());
   }
+  // Only a started follower has set thread hooks (the ones a dead host left are removed once at
+  // start-up).
   void Stop() {
+    if (!started_) return;
+    started_ = false;
     if (hook_ != nullptr) ::UnhookWinEvent(hook_);
     hook_ = nullptr;
     if (g_engine != nullptr) g_engine->unhookNalviThreads();
   }
 
 private:
+  bool started_ = false;
   HWINEVENTHOOK hook_ = nullptr;
 };
 
-class CHostWindow {
-public:
-  CHostWindow(HINSTANCE instance, std::uint32_t controller) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &::DefWindowProcA;
-    wc.hInstance = instance;
-    wc.lpszClassName = kHostWindowClass;
-    ::RegisterClassA(&wc);
-    hwnd_ =
-        ::CreateWindowExA(WS_EX_TOOLWINDOW, kHostWindowClass, HostWindowTitle(controller).c_str(),
-                          WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
-  }
-  CHostWindow(const CHostWindow &) = delete;
-  CHostWindow &operator=(const CHostWindow &) = delete;
-  ~CHostWindow() {
-    if (hwnd_ != nullptr) ::DestroyWindow(hwnd_);
-  }
-  HWND Get() const { return hwnd_; }
-
-private:
-  HWND hwnd_ = nullptr;
-};
+// The hidden window the controller finds by its title and posts its commands to.
+HWND CreateHostWindow(HINSTANCE instance, std::uint32_t controller) {
+  if (!ui::RegisterWindowClass(kHostWindowClass, &::DefWindowProcA)) return nullptr;
+  return ::CreateWindowExA(WS_EX_TOOLWINDOW, kHostWindowClass, HostWindowTitle(controller).c_str(),
+                           WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+}
 
 class CEngineLibrary {
 public:
@@ -172,14 +162,14 @@ int Run(HINSTANCE instance) {
   const auto controllerId = ParseHostCommandLine(::GetCommandLineA());
   if (!controllerId) return kBadCommandLine;
   // One host per session: a second one would hook the same threads again.
-  CKernelHandle single(::CreateMutexA(nullptr, FALSE, "Local\\NalviHost64"));
+  ui::CKernelHandle single(::CreateMutexA(nullptr, FALSE, "Local\\NalviHost64"));
   if (!single || ::GetLastError() == ERROR_ALREADY_EXISTS) return kAnotherHost;
-  CKernelHandle controller(::OpenProcess(SYNCHRONIZE, FALSE, *controllerId));
+  ui::CKernelHandle controller(::OpenProcess(SYNCHRONIZE, FALSE, *controllerId));
   if (!controller) return kNoController;
 
   const std::wstring self = ui::OwnProgramPathWide();
   if (self.empty()) return kNoEngine;
-  const std::wstring enginePath = BesideProgram(self, L"x64\\NEngine40.dll");
+  const std::wstring enginePath = BesideProgram(self, ui::WideFromNarrow(kHostEngine));
   CEngineLibrary library(enginePath);
   EngineExports exports;
   if (library.Get() == nullptr || !exports.Resolve(library.Get())) return kNoEngine;
@@ -188,7 +178,7 @@ int Run(HINSTANCE instance) {
   // Hooks a host that died left behind would translate every key a second time.
   exports.unhookNalviThreads();
 
-  CHostWindow window(instance, *controllerId);
+  ui::CWindowHandle window(CreateHostWindow(instance, *controllerId));
   if (window.Get() == nullptr) return kNoWindow;
   ExportedEngine engine(exports);
   HostSession session(engine);

@@ -168,7 +168,8 @@ FunctionEnd
 
 ; Loads the suite's Unicode font for the setup's own windows (the Tamil pages are set in it);
 ; it is private to this process and released when the windows are gone.
-!macro NALVI_LOAD_UI_FONT SOURCE
+!macro NALVI_LOAD_UI_FONT
+  File "/oname=$PLUGINSDIR\UNINalvi.TTF" "${NALVI_UIFONT}"
   StrCpy $UiFont "$PLUGINSDIR\UNINalvi.TTF"
   System::Call 'gdi32::AddFontResourceEx(t "$UiFont", i 0x10, p 0) i .r0'
   ${If} $0 == 0
@@ -179,6 +180,17 @@ FunctionEnd
   ${If} $UiFont != ""
     System::Call 'gdi32::RemoveFontResourceEx(t "$UiFont", i 0x10, p 0)'
     StrCpy $UiFont ""
+  ${EndIf}
+!macroend
+
+; Setup and removal change the machine's folders, fonts and registry: administrators only.
+!macro NALVI_REQUIRE_ADMIN
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 != "Admin"
+    MessageBox MB_OK|MB_ICONSTOP "$(MsgNotAdmin)" /SD IDOK
+    SetErrorLevel ${EXIT_ADMIN}
+    Quit
   ${EndIf}
 !macroend
 
@@ -438,8 +450,7 @@ Function .onInit
     ; dialog itself is set in the suite's font so that the Tamil name is readable everywhere.
     ReadRegStr $R1 HKLM "${UNINST_KEY}" "InstallerLanguage"
     ${If} $R1 == ""
-      File "/oname=$PLUGINSDIR\UNINalvi.TTF" "${NALVI_UIFONT}"
-      !insertmacro NALVI_LOAD_UI_FONT ""
+      !insertmacro NALVI_LOAD_UI_FONT
       LangDLL::LangDialog "${PRODUCT}" "Please select a language.$\r$\nமொழியைத் தேர்ந்தெடுங்கள்." \
         2F "English" ${LANG_ENGLISH} "தமிழ் (Tamil)" ${LANG_TAMIL} 10 UNINalvi
       Pop $R1
@@ -452,17 +463,10 @@ Function .onInit
   ${EndIf}
   ${If} $Silent == 0
   ${AndIf} $UiFont == ""
-    File "/oname=$PLUGINSDIR\UNINalvi.TTF" "${NALVI_UIFONT}"
-    !insertmacro NALVI_LOAD_UI_FONT ""
+    !insertmacro NALVI_LOAD_UI_FONT
   ${EndIf}
 
-  UserInfo::GetAccountType
-  Pop $0
-  ${If} $0 != "Admin"
-    MessageBox MB_OK|MB_ICONSTOP "$(MsgNotAdmin)" /SD IDOK
-    SetErrorLevel ${EXIT_ADMIN}
-    Quit
-  ${EndIf}
+  !insertmacro NALVI_REQUIRE_ADMIN
 
   ; An installation found: the upgrade goes into its folder and keeps its auto-start choice.
   ReadRegStr $ExistingDir HKLM "${UNINST_KEY}" "InstallLocation"
@@ -566,16 +570,9 @@ Function un.onInit
   File "/oname=$PLUGINSDIR\NaSetup.exe" "${NALVI_HELPER}"
   !insertmacro MUI_UNGETLANGUAGE
   ${IfNot} ${Silent}
-    File "/oname=$PLUGINSDIR\UNINalvi.TTF" "${NALVI_UIFONT}"
-    !insertmacro NALVI_LOAD_UI_FONT ""
+    !insertmacro NALVI_LOAD_UI_FONT
   ${EndIf}
-  UserInfo::GetAccountType
-  Pop $0
-  ${If} $0 != "Admin"
-    MessageBox MB_OK|MB_ICONSTOP "$(MsgNotAdmin)" /SD IDOK
-    SetErrorLevel ${EXIT_ADMIN}
-    Quit
-  ${EndIf}
+  !insertmacro NALVI_REQUIRE_ADMIN
   ${GetParameters} $R0
   ClearErrors
   ${GetOptions} $R0 "/REMOVESETTINGS" $R1

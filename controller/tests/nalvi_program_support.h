@@ -145,8 +145,7 @@ public:
   explicit CNalvi(const std::string &arguments, Naming naming = Naming::kFullPath)
       : CNalvi(BinFolder(), arguments, naming) {}
   // Nalvi.exe of another folder (an installation of the suite).
-  CNalvi(const std::string &folder, const std::string &arguments,
-         Naming naming = Naming::kFullPath)
+  CNalvi(const std::string &folder, const std::string &arguments, Naming naming = Naming::kFullPath)
       : CProcess(CommandLine(folder, arguments, naming)) {
     OnClose([this] {
       if (main_ != nullptr) ::PostMessageA(main_, WM_CLOSE, 0, 0);
@@ -184,10 +183,14 @@ private:
 
 // --- Typing into notepad ---
 
-// Alt+K in a window of another process, as the keyboard gives it: the engine's toggle key.
+// Alt with `key` in a window of another process, as the keyboard gives it; Alt+K is the engine's
+// toggle key.
+inline void PressAlt(HWND edit, BYTE key) {
+  ::PostMessageA(edit, WM_SYSKEYDOWN, key, 0x20250001);
+  ::PostMessageA(edit, WM_SYSKEYUP, key, static_cast<LPARAM>(0xE0250001u));
+}
 inline void PressAltK(HWND edit) {
-  ::PostMessageA(edit, WM_SYSKEYDOWN, 'K', 0x20250001);
-  ::PostMessageA(edit, WM_SYSKEYUP, 'K', static_cast<LPARAM>(0xE0250001u));
+  PressAlt(edit, 'K');
 }
 
 // Types k, a, a into an edit window as keyboard characters; its text once it reads KA with the

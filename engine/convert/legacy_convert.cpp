@@ -81,10 +81,7 @@ GlyphRules RulesFor(int encoding) {
 }
 
 Codec BuildCodec(int encoding) {
-  EngineSharedState shared;
-  SelectEncoding(shared, encoding);
-  CodeTable table;
-  BuildCodeTable(table, shared, true);
+  const CodeTable &table = CodeTableOf(encoding);
   const auto &s = table.at;
   Codec c;
   for (std::size_t b = 0; b < 0x80; ++b)

@@ -38,6 +38,16 @@ struct Composition {
 
   // Forgets the letter written last (the caret may have moved).
   void Forget() { last = Letter{}; }
+  // Writes `letter` and remembers it as the letter written last.
+  void Write(Writer &writer, const Letter &letter) {
+    last = letter;
+    writer.Write(last);
+  }
+  // Turns the letter written last into `replacement`, on the screen and here.
+  void Replace(Writer &writer, const Letter &replacement) {
+    writer.Rewrite(last, replacement);
+    last = replacement;
+  }
 };
 
 constexpr bool IsAsciiLetter(char c) {
@@ -81,9 +91,9 @@ constexpr KeyTable<Entry> MakeKeyTable(const Entry (&entries)[N]) {
   return table;
 }
 
-// Lets a key that no layout rule takes pass unchanged (not a letter) or swallows it (an ASCII
-// letter).
-void Untranslated(Composition &memory, Writer &writer, char key);
+// Lets a key that no layout rule takes pass unchanged (not a letter: true) or swallows it (an
+// ASCII letter: false).
+bool Untranslated(Composition &memory, Writer &writer, char key);
 
 // The layouts, one file each: `key` is a printable ASCII character.
 void Tamil99Key(Composition &memory, Writer &writer, char key);

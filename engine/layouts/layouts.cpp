@@ -3,8 +3,6 @@
 namespace nalvi::engine::layouts {
 namespace {
 
-using Kind = Letter::Kind;
-
 constexpr std::uint32_t kVkLeft = 37;
 constexpr std::uint32_t kVkDown = 40;
 
@@ -124,12 +122,13 @@ void Layouts::Translate(KeyContext &context, char key) {
   }
 }
 
-void Untranslated(Composition &memory, Writer &writer, char key) {
+bool Untranslated(Composition &memory, Writer &writer, char key) {
   if (IsAsciiLetter(key)) {
     writer.Swallow();
-    return;
+    return false;
   }
   memory.last = Letter::OfKind(key == ' ' ? Letter::Kind::kSpace : Letter::Kind::kOther);
+  return true;
 }
 
 } // namespace nalvi::engine::layouts

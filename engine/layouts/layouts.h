@@ -21,11 +21,6 @@ class Layouts final : public KeyHandler {
 public:
   std::intptr_t HandleKey(KeyContext &context) override;
 
-  // The letter written last, as the next key sees it.
-  const Letter &last() const { return memory_.last; }
-  // Forgets the letter written last (the caret may have moved).
-  void Forget() { memory_.Forget(); }
-
 private:
   void Translate(KeyContext &context, char key);
   // The user's editing: nothing written before may be combined with.

@@ -76,37 +76,33 @@ constexpr Vowel Lengthened(Vowel v) {
 void PhoneticVowel(Composition &memory, Writer &writer, const VowelEntry &v) {
   KeyContext &context = writer.context();
   Letter &last = memory.last;
-  auto replaceLast = [&](const Letter &replacement) {
-    writer.Rewrite(last, replacement);
-    last = replacement;
-  };
   const Vowel vowel = v.vowel;
 
   if (last.IsConsonant(Sign::Pulli)) {
     Letter replacement = Letter::Of(last.consonant, SignOf(vowel));
     replacement.explicitA = vowel == Vowel::A;
-    replaceLast(replacement);
+    memory.Replace(writer, replacement);
     return;
   }
   if (v.isShort) {
     const Vowel longer = Lengthened(vowel);
     if (vowel != Vowel::A && last.IsConsonant(SignOf(vowel))) {
-      replaceLast(Letter::Of(last.consonant, SignOf(longer)));
+      memory.Replace(writer, Letter::Of(last.consonant, SignOf(longer)));
       return;
     }
     if (last.IsVowel(vowel)) {
-      replaceLast(Letter::OfVowel(longer));
+      memory.Replace(writer, Letter::OfVowel(longer));
       return;
     }
     if (last.IsVowel(Vowel::A) && (vowel == Vowel::I || vowel == Vowel::U)) {
-      replaceLast(Letter::OfVowel(vowel == Vowel::I ? Vowel::AI : Vowel::AU));
+      memory.Replace(writer, Letter::OfVowel(vowel == Vowel::I ? Vowel::AI : Vowel::AU));
       return;
     }
     if (last.IsConsonant(Sign::None) &&
         (vowel == Vowel::A || vowel == Vowel::I || vowel == Vowel::U)) {
-      replaceLast(Letter::Of(last.consonant, vowel == Vowel::A   ? Sign::AA
-                                             : vowel == Vowel::I ? Sign::AI
-                                                                 : Sign::AU));
+      memory.Replace(writer, Letter::Of(last.consonant, vowel == Vowel::A   ? Sign::AA
+                                                        : vowel == Vowel::I ? Sign::AI
+                                                                            : Sign::AU));
       return;
     }
   }
@@ -117,8 +113,7 @@ void PhoneticVowel(Composition &memory, Writer &writer, const VowelEntry &v) {
     space.Append(' ');
     writer.EmitBytes(0, space);
   }
-  last = Letter::OfVowel(vowel);
-  writer.Write(last);
+  memory.Write(writer, Letter::OfVowel(vowel));
 }
 
 } // namespace
@@ -131,25 +126,17 @@ void PhoneticKey(Composition &memory, Writer &writer, char key) {
   state = kPhoneticNone;
   Letter &last = memory.last;
 
-  auto replaceLast = [&](const Letter &replacement) {
-    writer.Rewrite(last, replacement);
-    last = replacement;
-  };
-  auto write = [&](const Letter &letter) {
-    last = letter;
-    writer.Write(letter);
-  };
   const bool afterPulli = last.IsConsonant(Sign::Pulli);
 
   // Keys whose letter depends on the key before.
   switch (key) {
   case 'h':
     if (before == kPhoneticAfterDT && afterPulli && last.consonant == kTta) {
-      replaceLast(Letter::Of(kTa, Sign::Pulli));
+      memory.Replace(writer, Letter::Of(kTa, Sign::Pulli));
     } else if (before == kPhoneticAfterCS && afterPulli && last.consonant == kCa) {
-      replaceLast(Letter::Of(kSsa, Sign::Pulli));
+      memory.Replace(writer, Letter::Of(kSsa, Sign::Pulli));
     } else {
-      write(Letter::Of(kHa, Sign::Pulli));
+      memory.Write(writer, Letter::Of(kHa, Sign::Pulli));
     }
     return;
   case 'n': {
@@ -157,13 +144,13 @@ void PhoneticKey(Composition &memory, Writer &writer, char key) {
     // moved the engine cannot tell.
     const bool wordStart =
         last.kind == Kind::kSpace || (last.kind == Kind::kNone && !memory.afterNavigation);
-    write(Letter::Of(wordStart ? kNa : kNnna, Sign::Pulli));
+    memory.Write(writer, Letter::Of(wordStart ? kNa : kNnna, Sign::Pulli));
     state = kPhoneticAfterN;
     return;
   }
   case 'g':
     if (before == kPhoneticAfterN && afterPulli) {
-      replaceLast(Letter::Of(kNga, Sign::Pulli));
+      memory.Replace(writer, Letter::Of(kNga, Sign::Pulli));
     } else if (!unicode) {
       writer.Swallow();
     } else {
@@ -172,14 +159,14 @@ void PhoneticKey(Composition &memory, Writer &writer, char key) {
     return;
   case 'j':
     if (before == kPhoneticAfterN && afterPulli) {
-      replaceLast(Letter::Of(kNya, Sign::Pulli));
+      memory.Replace(writer, Letter::Of(kNya, Sign::Pulli));
     } else {
-      write(Letter::Of(kJa, Sign::Pulli));
+      memory.Write(writer, Letter::Of(kJa, Sign::Pulli));
     }
     return;
   case '-':
     if (before == kPhoneticAfterN && afterPulli && last.consonant == kNnna) {
-      replaceLast(Letter::Of(kNa, Sign::Pulli));
+      memory.Replace(writer, Letter::Of(kNa, Sign::Pulli));
     } else {
       state = before;
       last = Letter::OfKind(Kind::kOther);
@@ -187,13 +174,13 @@ void PhoneticKey(Composition &memory, Writer &writer, char key) {
     return;
   case 'r':
     if (before == kPhoneticAfterCS && afterPulli && last.consonant == kCa) {
-      replaceLast(Letter::OfKind(Kind::kShri));
+      memory.Replace(writer, Letter::OfKind(Kind::kShri));
     } else {
-      write(Letter::Of(kRa, Sign::Pulli));
+      memory.Write(writer, Letter::Of(kRa, Sign::Pulli));
     }
     return;
-  case 'C': write(Letter::OfKind(Kind::kShri)); return;
-  case 'q': write(Letter::OfKind(Kind::kAytham)); return;
+  case 'C': memory.Write(writer, Letter::OfKind(Kind::kShri)); return;
+  case 'q': memory.Write(writer, Letter::OfKind(Kind::kAytham)); return;
   case ' ':
   case ',':
   case '.': last = Letter::OfKind(Kind::kSpace); return;
@@ -201,7 +188,7 @@ void PhoneticKey(Composition &memory, Writer &writer, char key) {
   }
 
   if (const ConsonantEntry &c = kConsonants[key]; c.isConsonant && (!c.eightBitOnly || !unicode)) {
-    write(Letter::Of(c.consonant, Sign::Pulli));
+    memory.Write(writer, Letter::Of(c.consonant, Sign::Pulli));
     if (c.leaves != kPhoneticNone) state = c.leaves;
     return;
   }
@@ -209,12 +196,8 @@ void PhoneticKey(Composition &memory, Writer &writer, char key) {
     PhoneticVowel(memory, writer, v);
     return;
   }
-  if (IsAsciiLetter(key)) {
-    writer.Swallow();
-  } else {
-    state = before; // other punctuation keeps the context
-    last = Letter::OfKind(Kind::kOther);
-  }
+  // Other punctuation keeps the context.
+  if (Untranslated(memory, writer, key)) state = before;
 }
 
 } // namespace nalvi::engine::layouts

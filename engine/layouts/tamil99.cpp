@@ -146,8 +146,7 @@ void Tamil99Key(Composition &memory, Writer &writer, char key) {
         writer.Swallow();
         return;
       }
-      last = Letter::LoneSign(sign, false);
-      writer.Write(last);
+      memory.Write(writer, Letter::LoneSign(sign, false));
       flags = {0, 0};
       return;
     }
@@ -171,14 +170,12 @@ void Tamil99Key(Composition &memory, Writer &writer, char key) {
         writer.Swallow();
         return;
       }
-      const Letter signed_ = Letter::Of(
-          last.consonant, k.action == Tamil99Entry::kPulli ? Sign::Pulli : SignOf(k.vowel));
-      writer.Rewrite(last, signed_);
-      last = signed_;
+      memory.Replace(writer,
+                     Letter::Of(last.consonant,
+                                k.action == Tamil99Entry::kPulli ? Sign::Pulli : SignOf(k.vowel)));
     } else {
-      last = k.action == Tamil99Entry::kPulli ? Letter::OfKind(Kind::kAytham)
-                                              : Letter::OfVowel(k.vowel);
-      writer.Write(last);
+      memory.Write(writer, k.action == Tamil99Entry::kPulli ? Letter::OfKind(Kind::kAytham)
+                                                            : Letter::OfVowel(k.vowel));
     }
     flags = {0, 0};
     return;
@@ -199,8 +196,8 @@ void Tamil99Key(Composition &memory, Writer &writer, char key) {
 
   case Tamil99Entry::kShri:
   case Tamil99Entry::kAytham:
-    last = Letter::OfKind(k.action == Tamil99Entry::kShri ? Kind::kShri : Kind::kAytham);
-    writer.Write(last);
+    memory.Write(writer,
+                 Letter::OfKind(k.action == Tamil99Entry::kShri ? Kind::kShri : Kind::kAytham));
     flags = {0, 0};
     return;
 
@@ -213,12 +210,7 @@ void Tamil99Key(Composition &memory, Writer &writer, char key) {
   case Tamil99Entry::kNone: break;
   }
 
-  if (IsAsciiLetter(key)) {
-    writer.Swallow();
-    return;
-  }
-  Untranslated(memory, writer, key);
-  flags = {0, 1};
+  if (Untranslated(memory, writer, key)) flags = {0, 1};
 }
 
 } // namespace nalvi::engine::layouts

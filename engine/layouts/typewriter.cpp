@@ -194,8 +194,7 @@ void ApplyPendingSign(Composition &memory, Writer &writer, char key, const Typew
   }
   if (letter.Written()) {
     if (context.process.appClass.word != 0) context.delivery.PostBackspace();
-    writer.Write(letter);
-    memory.last = letter;
+    memory.Write(writer, letter);
   } else {
     writer.Swallow();
   }
@@ -215,24 +214,17 @@ void TypewriterKey(Composition &memory, Writer &writer, char key) {
     return;
   }
 
-  auto replaceLast = [&](const Letter &replacement) {
-    writer.Rewrite(last, replacement);
-    last = replacement;
-  };
-
   switch (k.action) {
   case A::kLetter:
     if (last.IsPrefixSign() && k.letter.IsConsonant(Sign::None)) {
       // The consonant goes before the sign typed ahead of it (logical order in UNICODE).
-      replaceLast(Letter::Of(k.letter.consonant, last.sign));
+      memory.Replace(writer, Letter::Of(k.letter.consonant, last.sign));
     } else {
-      last = k.letter;
-      writer.Write(last);
+      memory.Write(writer, k.letter);
     }
     return;
   case A::kPrefix:
-    last = Letter::LoneSign(k.sign, unicode && !last.IsPrefixSign());
-    writer.Write(last);
+    memory.Write(writer, Letter::LoneSign(k.sign, unicode && !last.IsPrefixSign()));
     return;
   case A::kSignKey: {
     if (shared.oldTypewriter != 0) {
@@ -242,11 +234,10 @@ void TypewriterKey(Composition &memory, Writer &writer, char key) {
     }
     const Sign sign = SignOfSignKey(k.signKey);
     if (last.IsConsonant(Sign::None) || (k.signKey == kSignKeyUU && last.IsConsonant(Sign::U))) {
-      replaceLast(Letter::Of(last.consonant, sign));
+      memory.Replace(writer, Letter::Of(last.consonant, sign));
     } else if (last.kind == Kind::kSpace && !unicode &&
                WritesLoneSign(context.encoding, k.signKey)) {
-      last = Letter::LoneSign(sign, false);
-      writer.Write(last);
+      memory.Write(writer, Letter::LoneSign(sign, false));
     } else {
       writer.Swallow();
     }
@@ -254,11 +245,11 @@ void TypewriterKey(Composition &memory, Writer &writer, char key) {
   }
   case A::kAASign:
     if (last.IsConsonant(Sign::None)) {
-      replaceLast(Letter::Of(last.consonant, Sign::AA));
+      memory.Replace(writer, Letter::Of(last.consonant, Sign::AA));
     } else if (last.IsConsonant(Sign::E) || last.IsConsonant(Sign::EE)) {
-      replaceLast(Letter::Of(last.consonant, last.sign == Sign::E ? Sign::O : Sign::OO));
+      memory.Replace(writer, Letter::Of(last.consonant, last.sign == Sign::E ? Sign::O : Sign::OO));
     } else if (last.IsConsonant(Sign::U)) {
-      replaceLast(Letter::Of(last.consonant, Sign::UU));
+      memory.Replace(writer, Letter::Of(last.consonant, Sign::UU));
     } else {
       writer.Swallow();
     }
@@ -267,23 +258,24 @@ void TypewriterKey(Composition &memory, Writer &writer, char key) {
   case A::kUUSign:
     // For the consonants without U and UU glyphs (in UNICODE: all of them).
     if (last.IsConsonant(Sign::None) && (unicode || last.consonant >= kConsonantsWithUGlyphs)) {
-      replaceLast(Letter::Of(last.consonant, k.action == A::kUSign ? Sign::U : Sign::UU));
+      memory.Replace(writer,
+                     Letter::Of(last.consonant, k.action == A::kUSign ? Sign::U : Sign::UU));
     } else {
       writer.Swallow();
     }
     return;
   case A::kCloseBrace:
     if (last.IsConsonant(Sign::U)) {
-      replaceLast(Letter::Of(last.consonant, Sign::UU));
+      memory.Replace(writer, Letter::Of(last.consonant, Sign::UU));
     } else {
       writer.Swallow();
     }
     return;
   case A::kAmpersand:
     if (last.IsVowel(Vowel::U)) {
-      replaceLast(Letter::Of(kSsa));
+      memory.Replace(writer, Letter::Of(kSsa));
     } else if (last.IsConsonant(Sign::UU) && last.consonant == kKa && last.fromKeyT) {
-      replaceLast(Letter::Of(kKssa));
+      memory.Replace(writer, Letter::Of(kKssa));
     } else {
       writer.Swallow();
     }

@@ -2,10 +2,10 @@
 // Mallinor.exe, or this test bound like a controller) with NalviHost64.exe and
 // x64\NEngine40.dll beside it, Wine's 64-bit and 32-bit notepad to type into, the text read
 // back. The host must end with its controller, however the controller ends, and leave no hook.
+#include "common/ui/framework.h"
 #include "controller/tests/nalvi_program_support.h"
 #include "host/host_link.h"
 #include "host/host_protocol.h"
-#include "host/kernel_handle.h"
 
 #include <tlhelp32.h>
 
@@ -17,9 +17,11 @@ namespace {
 
 using controller::program_test::BinFolder;
 using controller::program_test::ButtonImage;
+using controller::program_test::ClearNotepadText;
 using controller::program_test::CNalvi;
 using controller::program_test::CProcess;
 using controller::program_test::NalviProgram;
+using controller::program_test::PressAlt;
 using controller::program_test::Pump;
 using controller::program_test::PumpUntil;
 using controller::program_test::Store;
@@ -70,7 +72,7 @@ HostWindow WaitForHostOf(DWORD controller) {
 
 // Pumps while waiting: a closing controller removes its icon from this process's tray window.
 bool WaitForProcessEnd(DWORD process, int milliseconds) {
-  CKernelHandle h(::OpenProcess(SYNCHRONIZE, FALSE, process));
+  ui::CKernelHandle h(::OpenProcess(SYNCHRONIZE, FALSE, process));
   if (!h) return true;
   return PumpUntil([&] { return ::WaitForSingleObject(h.Get(), 0) == WAIT_OBJECT_0; },
                    milliseconds);
@@ -99,10 +101,7 @@ public:
   HWND Edit() const { return edit_; }
   DWORD Pid() const { return process_.Pid(); }
 
-  void Clear() {
-    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    ::SendMessageW(edit_, EM_SETMODIFY, FALSE, 0);
-  }
+  void Clear() { ClearNotepadText(edit_); }
   std::wstring Text() const {
     wchar_t buffer[128] = {};
     ::SendMessageW(edit_, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(buffer));
@@ -117,10 +116,7 @@ public:
   // Brings the notepad to the front, as a click would: the host hooks a 64-bit program's
   // thread when it takes the focus.
   void Focus() { ::SetForegroundWindow(frame_); }
-  void HotKey(BYTE key = 'K') {
-    ::PostMessageA(edit_, WM_SYSKEYDOWN, key, 0x20250001);
-    ::PostMessageA(edit_, WM_SYSKEYUP, key, static_cast<LPARAM>(0xE0250001u));
-  }
+  void HotKey(BYTE key = 'K') { PressAlt(edit_, key); }
   void Type(const char *keys) {
     for (const char *c = keys; *c != '\0'; ++c) {
       ::PostMessageA(edit_, WM_CHAR, static_cast<WPARAM>(*c),
@@ -171,7 +167,7 @@ private:
 
 // Suspends every thread of `process`; returns how many.
 int SuspendProcess(DWORD process) {
-  CKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  ui::CKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
   if (!snapshot) return 0;
   THREADENTRY32 entry{};
   entry.dwSize = sizeof entry;
@@ -179,7 +175,7 @@ int SuspendProcess(DWORD process) {
   for (BOOL more = ::Thread32First(snapshot.Get(), &entry); more;
        more = ::Thread32Next(snapshot.Get(), &entry)) {
     if (entry.th32OwnerProcessID != process) continue;
-    CKernelHandle thread(::OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
+    ui::CKernelHandle thread(::OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
     if (thread && ::SuspendThread(thread.Get()) != static_cast<DWORD>(-1)) ++count;
   }
   return count;

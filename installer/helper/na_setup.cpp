@@ -3,6 +3,7 @@
 // suite's fonts from that folder with the controller's own code, so that a font is copied and
 // registered exactly as Nalvi.exe would do it at its start. See installer/setup_core.h for the
 // requests and exit codes.
+#include "common/ui/framework.h"
 #include "common/ui/system.h"
 #include "controller/launcher.h"
 #include "controller/nalviex.h"
@@ -24,16 +25,11 @@ namespace {
 constexpr DWORD kCloseMilliseconds = 10000;    // for the programs to close themselves
 constexpr DWORD kTerminateMilliseconds = 5000; // for the ones ended by force
 
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h != nullptr && h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-  }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
+using ui::CKernelHandle;
 
 struct SuiteProcess {
   DWORD id = 0;
-  Handle process;
+  CKernelHandle process;
 };
 
 // The full path of a process's program, of either bitness; empty when it cannot be told.
@@ -50,18 +46,18 @@ std::wstring ImagePath(HANDLE process) {
 
 std::vector<SuiteProcess> FindSuiteProcesses(const std::wstring &folder) {
   std::vector<SuiteProcess> found;
-  Handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (snapshot.get() == INVALID_HANDLE_VALUE) return found;
+  CKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return found;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
-       more = ::Process32NextW(snapshot.get(), &entry)) {
+  for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+       more = ::Process32NextW(snapshot.Get(), &entry)) {
     // PROCESS_QUERY_LIMITED_INFORMATION: enough for the image path, also of elevated programs.
     constexpr DWORD kQueryLimited = 0x1000;
-    Handle process(
+    CKernelHandle process(
         ::OpenProcess(kQueryLimited | SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID));
     if (!process) continue;
-    if (!IsSuiteProgramIn(ImagePath(process.get()), folder)) continue;
+    if (!IsSuiteProgramIn(ImagePath(process.Get()), folder)) continue;
     found.push_back({entry.th32ProcessID, std::move(process)});
   }
   return found;
@@ -86,7 +82,7 @@ bool AllEnded(const std::vector<SuiteProcess> &processes, DWORD milliseconds) {
   for (const SuiteProcess &p : processes) {
     const DWORD spent = ::GetTickCount() - start;
     const DWORD left = spent >= milliseconds ? 0 : milliseconds - spent;
-    if (::WaitForSingleObject(p.process.get(), left) != WAIT_OBJECT_0) return false;
+    if (::WaitForSingleObject(p.process.Get(), left) != WAIT_OBJECT_0) return false;
   }
   return true;
 }
@@ -101,8 +97,8 @@ int CloseSuitePrograms(const std::wstring &folder) {
     ::EnumWindows(&PostCloseToProcessDialogs, static_cast<LPARAM>(p.id));
   if (!AllEnded(processes, kCloseMilliseconds)) {
     for (const SuiteProcess &p : processes)
-      if (::WaitForSingleObject(p.process.get(), 0) == WAIT_TIMEOUT)
-        ::TerminateProcess(p.process.get(), 1);
+      if (::WaitForSingleObject(p.process.Get(), 0) == WAIT_TIMEOUT)
+        ::TerminateProcess(p.process.Get(), 1);
     if (!AllEnded(processes, kTerminateMilliseconds)) return kExitStillRunning;
   }
   return FindSuiteProcesses(folder).empty() ? kExitDone : kExitStillRunning;

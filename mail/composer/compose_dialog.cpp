@@ -54,7 +54,7 @@ BOOL CMessageDialog::OnInitDialog() {
   ApplySkin(IDC_DLG_TITLE, texts.messageTitle);
   SetLabel(IDC_MESSAGE_TEXT, text_);
   SkinButton(IDOK, texts.ok);
-  CentreOnScreen();
+  ui::CentreOnWorkArea(Hwnd());
   ::SetFocus(Item(IDOK));
   return FALSE;
 }
@@ -66,7 +66,7 @@ BOOL CLoginDialog::OnInitDialog() {
   SetLabel(IDC_LOGIN_PASSWORD_LABEL, texts.passwordLabel);
   SkinButton(IDOK, texts.ok);
   ui::SetWideText(Item(IDC_LOGIN_NAME), userName_);
-  CentreOnScreen();
+  ui::CentreOnWorkArea(Hwnd());
   ::SetFocus(Item(userName_.empty() ? IDC_LOGIN_NAME : IDC_LOGIN_PASSWORD));
   return FALSE;
 }
@@ -131,7 +131,7 @@ BOOL CComposeDialog::OnInitDialog() {
   SetLabel(IDC_CC_LABEL, texts.ccLabel);
   SetLabel(IDC_BCC_LABEL, texts.bccLabel);
   SetLabel(IDC_SUBJECT_LABEL, texts.subjectLabel);
-  CentreOnScreen();
+  ui::CentreOnWorkArea(Hwnd());
   ::SetFocus(Item(IDC_TO));
   return FALSE;
 }
@@ -244,9 +244,7 @@ void CComposeDialog::OnSend() {
   mail.body = body_.GetText();
   const SendOutcome outcome = Deliver(account, mail);
   // The password lives no longer than the send.
-  for (wchar_t &c : account.password)
-    *static_cast<volatile wchar_t *>(&c) = L'\0';
-  account.password.clear();
+  mail::WipeString(account.password);
   switch (outcome) {
   case SendOutcome::Sent: ShowMessage(texts.sent); break;
   case SendOutcome::InvalidAddress: ShowMessage(texts.invalidAddress); break;

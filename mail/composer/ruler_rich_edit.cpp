@@ -16,10 +16,6 @@ namespace {
 constexpr wchar_t kHostClass[] = L"NalviRulerRichEdit";
 constexpr wchar_t kToolbarClass[] = L"NalviFormattingToolbar";
 
-bool RegisterClassOnce(const wchar_t *name, WNDPROC proc) {
-  return ui::RegisterWindowClass(name, proc, 0, ::GetSysColorBrush(COLOR_BTNFACE));
-}
-
 DWORD CALLBACK StreamOutToString(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG *done) {
   reinterpret_cast<std::string *>(cookie)->append(reinterpret_cast<const char *>(buffer),
                                                   static_cast<std::size_t>(count));
@@ -73,7 +69,9 @@ const RulerMessages &RegisteredRulerMessages() {
 FormattingToolbar::~FormattingToolbar() = default;
 
 bool FormattingToolbar::Create(CRulerRichEditCtrl &host, HWND parent, HFONT font, int width) {
-  if (!RegisterClassOnce(kToolbarClass, &FormattingToolbar::Proc)) return false;
+  if (!ui::RegisterWindowClass(kToolbarClass, &FormattingToolbar::Proc, 0,
+                               ::GetSysColorBrush(COLOR_BTNFACE)))
+    return false;
   host_ = &host;
   hwnd_ = ::CreateWindowExW(0, kToolbarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                             width, kToolbarHeight, parent,
@@ -241,7 +239,8 @@ CRulerRichEditCtrl::~CRulerRichEditCtrl() {
 
 bool CRulerRichEditCtrl::Create(DWORD style, const RECT &rect, HWND parent, int id, bool autoScroll,
                                 HFONT uiFont) {
-  if (richEditLibrary_ == nullptr || !RegisterClassOnce(kHostClass, &CRulerRichEditCtrl::Proc))
+  if (richEditLibrary_ == nullptr || !ui::RegisterWindowClass(kHostClass, &CRulerRichEditCtrl::Proc,
+                                                              0, ::GetSysColorBrush(COLOR_BTNFACE)))
     return false;
   hwnd_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kHostClass, L"", style | WS_CLIPCHILDREN,
                             rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
@@ -315,17 +314,11 @@ void CRulerRichEditCtrl::Layout() {
 }
 
 std::wstring CRulerRichEditCtrl::GetText() const {
-  const int length = ::GetWindowTextLengthW(editor_);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int got = ::GetWindowTextW(editor_, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-  return text;
+  return ui::GetWideText(editor_);
 }
 
 void CRulerRichEditCtrl::SetText(std::wstring_view text) {
-  const std::wstring copy(text);
-  ::SetWindowTextW(editor_, copy.c_str());
+  ui::SetWideText(editor_, text);
 }
 
 int CRulerRichEditCtrl::GetTextLength() const {

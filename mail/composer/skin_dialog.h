@@ -45,7 +45,6 @@ protected:
   void SkinButton(int id, std::string_view caption);
   void SetLabel(int id, std::string_view caption);
   void SetTitle(std::string_view title);
-  void CentreOnScreen() { ui::CentreOnWorkArea(Hwnd()); }
 
 private:
   void DrawOwnerStatic(const DRAWITEMSTRUCT &item);

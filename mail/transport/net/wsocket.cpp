@@ -1,5 +1,7 @@
 #include "mail/transport/net/wsocket.h"
 
+#include "mail/transport/net/secure_zero.h"
+
 #include <cstring>
 
 namespace nalvi::mail {
@@ -11,13 +13,6 @@ namespace {
 }
 [[noreturn]] void RaiseLast() {
   throw CWSocketException(shim::LastError());
-}
-
-// Overwrites memory that held a secret; the volatile stores are not dropped as dead.
-void SecureZero(void *data, std::size_t size) {
-  volatile auto *p = static_cast<volatile std::uint8_t *>(data);
-  for (std::size_t i = 0; i < size; ++i)
-    p[i] = 0;
 }
 
 void PutPort(std::uint8_t *out, int port) {

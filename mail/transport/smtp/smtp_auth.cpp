@@ -95,14 +95,6 @@ std::string PlainResponse(std::string_view user, std::string_view password) {
   return response;
 }
 
-void WipeString(std::string &text) {
-  // Through a volatile pointer, so that the stores are not dropped as dead.
-  volatile char *p = text.data();
-  for (std::size_t i = 0; i < text.size(); ++i)
-    p[i] = 0;
-  text.clear();
-}
-
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -2,6 +2,8 @@
 // HMAC-MD5 (RFC 2104) and the CRAM-MD5 and RFC 4616 PLAIN responses.
 #pragma once
 
+#include "mail/transport/net/secure_zero.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -64,8 +66,5 @@ public:
 // The mechanism of an authentication method code (1 CRAM-MD5, 2 LOGIN, 3 PLAIN, 4 NTLM); null
 // for 0 (none) and unknown codes.
 std::unique_ptr<SmtpAuthMechanism> MakeAuthMechanism(int method);
-
-// Overwrites a string's bytes before it is freed (passwords and what is derived from them).
-void WipeString(std::string &text);
 
 } // namespace nalvi::mail
